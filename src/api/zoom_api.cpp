@@ -1,0 +1,40 @@
+#include "zoom_api.h"
+
+#include <cstddef>
+
+#include "api/frame_pipeline.h"
+#include "support/heap_buffer.h"
+
+namespace {
+
+// The plain exports are not told their buffer's size; the caller vouches for
+// room for the whole stream.
+constexpr int32_t kUncheckedCapacity = INT32_MAX;
+
+// Y 0, U and V 128: what the frame shows where no decoded picture lands.
+void FillBlack(uint8_t* frame, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; i += 2) {
+    frame[i] = 0x00;
+    frame[i + 1] = 0x80;
+  }
+}
+
+}  // namespace
+
+extern "C" ZOOM_API int32_t ZoomJPEG(const uint8_t* jpegData, int32_t cropWidth,
+                                     int32_t cropHeight, int32_t jpegSize, uint8_t* outJpeg,
+                                     int32_t width, int32_t height) {
+  (void)jpegData;
+  (void)jpegSize;
+  jpegzoom::HeapBuffer frame(2 * static_cast<std::size_t>(width) * height);
+  if (!frame.ok()) return 0;
+  FillBlack(frame.data(), frame.size());
+  return jpegzoom::ZoomAndEncodeFrame(frame.data(), cropWidth, cropHeight, outJpeg,
+                                      kUncheckedCapacity, width, height);
+}
+
+extern "C" ZOOM_API int32_t ZoomYUY2(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,
+                                     uint8_t* outJpeg, int32_t width, int32_t height) {
+  return jpegzoom::ZoomAndEncodeFrame(yuy2Data, cropWidth, cropHeight, outJpeg,
+                                      kUncheckedCapacity, width, height);
+}

@@ -1,0 +1,93 @@
+#include "jpegenc/jpeg_encoder_state.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "jpegenc/jpeg_tables.h"
+
+namespace jpegzoom {
+
+void ResetEncoderState(JpegEncoderState& state) {
+  std::memset(&state, 0, sizeof(state));
+  state.bitBuffer = 0;
+  state.bitPosition = 7;
+}
+
+void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination) {
+  for (int32_t i = 0; i < 64; ++i) {
+    int32_t v = (standardTable[i] * scale + 50) / 100;
+    if (v < 1) {
+      v = 1;
+    } else if (v > 255) {
+      v = 255;
+    }
+    destination[zigzagPosition[i]] = static_cast<uint8_t>(v);
+  }
+}
+
+namespace {
+
+void BuildDivisors(const uint8_t* quant, float* divisors) {
+  for (int32_t r = 0; r < 8; ++r) {
+    for (int32_t c = 0; c < 8; ++c) {
+      const int32_t k = 8 * r + c;
+      const double q = quant[zigzagPosition[k]];
+      const double d = 1.0 / (((q * aanScaleFactors[r]) * aanScaleFactors[c]) * 8.0);
+      divisors[k] = static_cast<float>(d);
+    }
+  }
+}
+
+}  // namespace
+
+void BuildDivisorTables(JpegEncoderState& state) {
+  BuildDivisors(state.lumaQuant, state.lumaDivisors);
+  BuildDivisors(state.chromaQuant, state.chromaDivisors);
+}
+
+uint8_t Category(int16_t value) {
+  const uint16_t m = static_cast<uint16_t>(std::abs(static_cast<int32_t>(value)));
+  if (m >= 2048) return 0;
+  uint8_t bits = 0;
+  for (uint16_t rest = m; rest != 0; rest >>= 1) ++bits;
+  return bits;
+}
+
+void BuildCategoryTable(JpegEncoderState& state) {
+  for (int32_t v = 0; v <= 2047; ++v) state.categoryOfValue[v] = Category(static_cast<int16_t>(v));
+  for (int32_t v = -2048; v <= -1; ++v) {
+    state.categoryOfValue[v] = Category(static_cast<int16_t>(v));
+  }
+}
+
+void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes) {
+  uint16_t code = 0;
+  uint8_t k = 0;
+  for (int32_t length = 1; length <= 16; ++length) {
+    for (int32_t n = 0; n < bits[length]; ++n) {
+      const uint8_t symbol = values[k];
+      codes[symbol].code = code;
+      codes[symbol].length = static_cast<uint8_t>(length);
+      ++code;
+      ++k;
+    }
+    code = static_cast<uint16_t>(code << 1);
+  }
+}
+
+void BuildQuantAndCategoryTables(JpegEncoderState& state) {
+  ScaleQuantTable(standardLumaQuant, qualityScale, state.lumaQuant);
+  ScaleQuantTable(standardChromaQuant, qualityScale, state.chromaQuant);
+  BuildDivisorTables(state);
+  state.categoryOfValue = state.categoryTable + 2048;
+  BuildCategoryTable(state);
+}
+
+void BuildAllHuffmanCodes(JpegEncoderState& state) {
+  BuildHuffmanCodes(dcLumaBits, dcLumaValues, state.dcLumaCodes);
+  BuildHuffmanCodes(acLumaBits, acLumaValues, state.acLumaCodes);
+  BuildHuffmanCodes(dcChromaBits, dcChromaValues, state.dcChromaCodes);
+  BuildHuffmanCodes(acChromaBits, acChromaValues, state.acChromaCodes);
+}
+
+}  // namespace jpegzoom

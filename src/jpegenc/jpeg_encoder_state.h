@@ -1,0 +1,57 @@
+#ifndef JPEGZOOM_JPEGENC_JPEG_ENCODER_STATE_H
+#define JPEGZOOM_JPEGENC_JPEG_ENCODER_STATE_H
+
+#include <cstdint>
+
+namespace jpegzoom {
+
+// One Huffman code, right-aligned (bit 0 is sent last); length 0 means none.
+struct HuffmanCode {
+  uint16_t code;
+  uint8_t length;
+};
+
+// Everything one encode computes before its first block, plus the bit state.
+// categoryOfValue points into the record itself: never copy or move one.
+struct JpegEncoderState {
+  float lumaDivisors[64];
+  float chromaDivisors[64];
+  uint8_t lumaQuant[64];
+  uint8_t chromaQuant[64];
+  uint8_t categoryTable[4096];
+  uint8_t* categoryOfValue;
+  HuffmanCode dcLumaCodes[12];
+  HuffmanCode dcChromaCodes[12];
+  HuffmanCode acLumaCodes[256];
+  HuffmanCode acChromaCodes[256];
+  uint8_t bitBuffer;
+  int8_t bitPosition;
+};
+
+// Zeroes the record and sets the bit state to "nothing pending".
+void ResetEncoderState(JpegEncoderState& state);
+
+// Scales a natural-order table by `scale` percent, clamps to 1..255 and
+// stores it in zigzag order.
+void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination);
+
+// Reciprocal divisors that also remove the scaling of the AAN transform.
+void BuildDivisorTables(JpegEncoderState& state);
+
+// Number of bits of |value| for magnitudes below 2048, else 0.
+uint8_t Category(int16_t value);
+
+// Fills categoryTable through categoryOfValue, which must already point at entry 2048.
+void BuildCategoryTable(JpegEncoderState& state);
+
+// Canonical code assignment, stored at the index of each symbol.
+void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes);
+
+// All of the above in the encoder's order: quantisation, divisors, categories,
+// then the four code tables.
+void BuildQuantAndCategoryTables(JpegEncoderState& state);
+void BuildAllHuffmanCodes(JpegEncoderState& state);
+
+}  // namespace jpegzoom
+
+#endif
