@@ -44,6 +44,22 @@ ZOOM_API int32_t ZoomJPEG(const uint8_t* jpegData, int32_t cropWidth, int32_t cr
 ZOOM_API int32_t ZoomYUY2(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,
                           uint8_t* outJpeg, int32_t width, int32_t height);
 
+/*
+ * An upper bound on the length of any stream the library writes for a
+ * width x height frame, whatever the picture; 0 for sizes it cannot serve.
+ */
+ZOOM_API int64_t GetMaxJPEGSize(int32_t width, int32_t height);
+
+/*
+ * ZoomJPEG and ZoomYUY2 with the capacity of outJpeg: nothing is written at or
+ * past outCapacity, and 0 is returned when the stream does not fit.
+ */
+ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidth, int32_t cropHeight,
+                            int32_t jpegSize, uint8_t* outJpeg, int32_t outCapacity,
+                            int32_t width, int32_t height);
+ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,
+                            uint8_t* outJpeg, int32_t outCapacity, int32_t width, int32_t height);
+
 #ifdef __cplusplus
 }
 #endif

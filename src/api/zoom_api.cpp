@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "api/frame_pipeline.h"
+#include "jpegenc/stream_bound.h"
 #include "support/heap_buffer.h"
 
 namespace {
@@ -21,20 +22,38 @@ void FillBlack(uint8_t* frame, std::size_t bytes) {
 
 }  // namespace
 
-extern "C" ZOOM_API int32_t ZoomJPEG(const uint8_t* jpegData, int32_t cropWidth,
-                                     int32_t cropHeight, int32_t jpegSize, uint8_t* outJpeg,
-                                     int32_t width, int32_t height) {
+extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidth,
+                                       int32_t cropHeight, int32_t jpegSize, uint8_t* outJpeg,
+                                       int32_t outCapacity, int32_t width, int32_t height) {
   (void)jpegData;
   (void)jpegSize;
   jpegzoom::HeapBuffer frame(2 * static_cast<std::size_t>(width) * height);
   if (!frame.ok()) return 0;
   FillBlack(frame.data(), frame.size());
-  return jpegzoom::ZoomAndEncodeFrame(frame.data(), cropWidth, cropHeight, outJpeg,
-                                      kUncheckedCapacity, width, height);
+  return jpegzoom::ZoomAndEncodeFrame(frame.data(), cropWidth, cropHeight, outJpeg, outCapacity,
+                                      width, height);
+}
+
+extern "C" ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,
+                                       uint8_t* outJpeg, int32_t outCapacity, int32_t width,
+                                       int32_t height) {
+  return jpegzoom::ZoomAndEncodeFrame(yuy2Data, cropWidth, cropHeight, outJpeg, outCapacity,
+                                      width, height);
+}
+
+extern "C" ZOOM_API int32_t ZoomJPEG(const uint8_t* jpegData, int32_t cropWidth,
+                                     int32_t cropHeight, int32_t jpegSize, uint8_t* outJpeg,
+                                     int32_t width, int32_t height) {
+  return ZoomJPEGEx(jpegData, cropWidth, cropHeight, jpegSize, outJpeg, kUncheckedCapacity, width,
+                    height);
 }
 
 extern "C" ZOOM_API int32_t ZoomYUY2(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,
                                      uint8_t* outJpeg, int32_t width, int32_t height) {
-  return jpegzoom::ZoomAndEncodeFrame(yuy2Data, cropWidth, cropHeight, outJpeg,
-                                      kUncheckedCapacity, width, height);
+  return ZoomYUY2Ex(yuy2Data, cropWidth, cropHeight, outJpeg, kUncheckedCapacity, width, height);
+}
+
+extern "C" ZOOM_API int64_t GetMaxJPEGSize(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || (width & 1) != 0 || width > 65535 || height > 65535) return 0;
+  return jpegzoom::MaxStreamBytes(width, height);
 }
