@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bit_string.h"
+#include "ready_encoder_state.h"
 #include "jpegenc/block_coder.h"
 
 namespace jpegzoom {
@@ -12,9 +13,7 @@ namespace {
 class BlockCoder : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetEncoderState(state);
-    BuildQuantAndCategoryTables(state);
-    BuildAllHuffmanCodes(state);
+    PrepareEncoderState(state);
     // With every divisor 1/64 a uniform block of v quantises to the DC value v.
     std::fill(dcOnly, dcOnly + 64, 1.0f / 64.0f);
   }

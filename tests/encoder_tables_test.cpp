@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ready_encoder_state.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
 
@@ -12,9 +13,7 @@ namespace {
 class EncoderTables : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetEncoderState(state);
-    BuildQuantAndCategoryTables(state);
-    BuildAllHuffmanCodes(state);
+    PrepareEncoderState(state);
   }
   JpegEncoderState state;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ready_encoder_state.h"
 #include "jpegenc/jpeg_encoder.h"
 #include "jpegenc/scan_encoder.h"
 #include "jpegenc/segment_writers.h"
@@ -31,9 +32,7 @@ Bytes Encode(const Planes& p) {
 
 TEST(EncodeScan, FlatGreyMcuIsOneByteAndSixPendingBits) {
   JpegEncoderState state;
-  ResetEncoderState(state);
-  BuildQuantAndCategoryTables(state);
-  BuildAllHuffmanCodes(state);
+  PrepareEncoderState(state);
   const Bytes plane(64, 128);
   uint8_t out[64] = {};
   const int32_t end = EncodeScan(state, plane.data(), plane.data(), plane.data(), 8, 8, out, 0,
@@ -46,9 +45,7 @@ TEST(EncodeScan, FlatGreyMcuIsOneByteAndSixPendingBits) {
 
 TEST(EncodeScan, ImageWithoutAWholeBlockCodesNothing) {
   JpegEncoderState state;
-  ResetEncoderState(state);
-  BuildQuantAndCategoryTables(state);
-  BuildAllHuffmanCodes(state);
+  PrepareEncoderState(state);
   const Bytes plane(32, 0);
   uint8_t out[8] = {};
   EXPECT_EQ(EncodeScan(state, plane.data(), plane.data(), plane.data(), 8, 4, out, 3, 8), 3);
@@ -113,9 +110,7 @@ TEST(EncodePlanar422ToJpeg, FlushedOxFFIsStuffedBeforeEoi) {
       cr[k] = p.v[k / 2];
     }
     JpegEncoderState state;
-    ResetEncoderState(state);
-    BuildQuantAndCategoryTables(state);
-    BuildAllHuffmanCodes(state);
+    PrepareEncoderState(state);
     Bytes scan(kMaxMcuBytes);
     const int32_t scanBytes = EncodeScan(state, p.y.data(), cb.data(), cr.data(), 8, 8,
                                          scan.data(), 0, kMaxMcuBytes);
