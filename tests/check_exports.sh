@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The shared library's dynamic symbol table holds the exports and nothing else
+# of the library's own.
+set -euo pipefail
+library="$1"
+expected="GetMaxJPEGSize
+ZoomJPEG
+ZoomJPEGEx
+ZoomYUY2
+ZoomYUY2Ex"
+actual=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v '^_\(init\|fini\|edata\|end\|_bss_start\)$' | sort)
+if [ "$actual" != "$expected" ]; then
+  echo "unexpected exports:"; diff <(echo "$expected") <(echo "$actual") || true
+  exit 1
+fi
+echo "exports: $(echo $actual)"

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "header_as_c.h"
+#include "zoom_api.h"
+
+TEST(PublicHeader, CallableFromCAndCxxAlike) {
+  std::vector<uint8_t> a(2 * 16 * 8), b;
+  for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint8_t>(i * 13);
+  b = a;
+  std::vector<uint8_t> outA(4096), outB(4096);
+  const int fromC = JpegzoomCallFromC(a.data(), outA.data(), 16, 8);
+  const int fromCxx = ZoomYUY2(b.data(), 8, 0, outB.data(), 16, 8);
+  ASSERT_GT(fromC, 0);
+  EXPECT_EQ(fromC, fromCxx);
+  EXPECT_EQ(outA, outB);
+}
