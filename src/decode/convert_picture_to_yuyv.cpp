@@ -38,13 +38,14 @@ constexpr int kScalerFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT;
 
 }  // namespace
 
-bool ConvertPictureToYuyv(const AVFrame& picture, int32_t columns, int32_t rows, HeapBuffer& packed,
-                          int32_t& stride) {
+bool ConvertPictureToYuyv(const AVFrame& picture, HeapBuffer& packed, int32_t& stride) {
   packed = HeapBuffer();
+  const int32_t columns = picture.width;
+  const int32_t rows = picture.height;
   if (columns <= 0 || rows <= 0) return false;
   SwsContext* scaler =
-      sws_getContext(columns, rows, PlainFormat(static_cast<AVPixelFormat>(picture.format)), columns,
-                     rows, AV_PIX_FMT_YUYV422, kScalerFlags, nullptr, nullptr, nullptr);
+      sws_getContext(columns, rows, PlainFormat(static_cast<AVPixelFormat>(picture.format)),
+                     columns, rows, AV_PIX_FMT_YUYV422, kScalerFlags, nullptr, nullptr, nullptr);
   if (scaler == nullptr) return false;
 
   // Full range in and out: a JPEG's levels pass unchanged, and RGB becomes

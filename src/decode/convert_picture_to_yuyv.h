@@ -9,12 +9,10 @@ struct AVFrame;
 
 namespace jpegzoom {
 
-// Converts the top-left columns x rows of a decoded picture of any layout to
-// packed YUYV 4:2:2 in full (JPEG) range, rows `stride` bytes apart in
-// `packed`. Returns false, with `packed` empty, when the layout cannot be
-// converted or memory cannot be obtained.
-bool ConvertPictureToYuyv(const AVFrame& picture, int32_t columns, int32_t rows, HeapBuffer& packed,
-                          int32_t& stride);
+// Converts a decoded picture of any layout to packed YUYV 4:2:2 in full (JPEG)
+// range, rows `stride` bytes apart in `packed`. Returns false, with `packed`
+// empty, when the layout cannot be converted or memory cannot be obtained.
+bool ConvertPictureToYuyv(const AVFrame& picture, HeapBuffer& packed, int32_t& stride);
 
 }  // namespace jpegzoom
 

@@ -1,7 +1,5 @@
 #include "decode/pack_decoded_picture.h"
 
-#include <algorithm>
-
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -47,12 +45,12 @@ void PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, u
     return;
   }
 
-  // Only the part that lands in the frame is converted.
+  // The whole picture is converted, so that a clipped one shows exactly the
+  // top-left of what an unclipped one would: the scaler's chroma filter reaches
+  // across the clipping edge.
   view.layout = PictureLayout::kPackedYuyv;
-  view.width = std::min(picture.width, width);
-  view.height = std::min(picture.height, height);
   HeapBuffer packed;
-  if (!ConvertPictureToYuyv(picture, view.width, view.height, packed, view.strides[0])) return;
+  if (!ConvertPictureToYuyv(picture, packed, view.strides[0])) return;
   view.planes[0] = packed.data();
   PackPictureToYuy2(view, width, height, frame);
 }

@@ -7,10 +7,10 @@ namespace jpegzoom {
 
 // How the samples of a decoded picture are laid out in its planes.
 enum class PictureLayout {
-  kYuv420,       // Y, U, V planes; chroma halved across and down
-  kYuv422,       // Y, U, V planes; chroma halved across only
-  kGrey,         // Y plane only
-  kPackedYuyv,   // one plane of Y U Y V per pixel pair
+  kYuv420,      // Y, U, V planes; chroma halved across and down
+  kYuv422,      // Y, U, V planes; chroma halved across only
+  kGrey,        // Y plane only
+  kPackedYuyv,  // one plane of Y U Y V per pixel pair
 };
 
 // A decoded picture as the packing sees it: plane starts and line strides in
