@@ -32,7 +32,7 @@ void DecodeOnePacket(AVCodecContext* context, uint8_t* data, int32_t size, int32
 
 void DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, int32_t width, int32_t height,
                       uint8_t* frame) {
-  if (jpegData == nullptr || jpegSize <= 0 || width <= 0 || height <= 0) return;
+  if (jpegData == nullptr || jpegSize <= 0) return;
 
   // The decoder may read a little past the end of its input, and the caller's
   // buffer has no room for that: it gets a zero-padded copy instead.
