@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -256,6 +257,33 @@ TEST(ZoomJpeg, CallsDoNotDependOnTheCallBefore) {
           << first << " then " << second;
     }
   }
+}
+
+// Each call sets up a decoder of its own, so calls on other threads neither
+// disturb it nor see what it met.
+TEST(ZoomJpeg, ConcurrentCallsGiveWhatSingleCallsGive) {
+  const TestPicture picture = SmoothPicture(kWidth, kHeight);
+  const std::vector<BadInput> bad = BadInputs(EncodeJpeg(picture, Sampled(2, 1)));
+  const auto truncated = std::find_if(bad.begin(), bad.end(), [](const BadInput& input) {
+    return input.name == "TruncatedInTheScan";
+  });
+  ASSERT_NE(truncated, bad.end());
+  const std::vector<Bytes> inputs = {
+      EncodeJpeg(picture, Sampled(2, 2)), EncodeJpeg(picture, Sampled(1, 1)),
+      EncodeJpeg(picture, Coloured(JpegColour::kGrey)), truncated->bytes};
+  std::vector<Bytes> alone;
+  for (const Bytes& input : inputs) alone.push_back(ZoomJpeg(input, 40, kWidth, kHeight));
+  std::vector<int> mismatches(inputs.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < inputs.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 25; ++round) {
+        mismatches[t] += ZoomJpeg(inputs[t], 40, kWidth, kHeight) != alone[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(inputs.size(), 0));
 }
 
 }  // namespace
