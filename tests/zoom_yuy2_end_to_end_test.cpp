@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "reference_decoders.h"
+#include "ffmpeg_reference_decoder.h"
+#include "jpeg_test_support.h"
 #include "test_pictures.h"
 #include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
@@ -87,13 +88,18 @@ TEST_P(ZoomYUY2Decodes, RealDecodersAgreeWithTheZoomedFrame) {
 
     Bytes y, cb, cr;
     testing::WidenYuy2To444(r.frame, c.width, c.height, y, cb, cr);
-    for (const testing::DecodedPicture& d :
-         {testing::DecodeWithLibjpeg(r.stream), testing::DecodeWithFfmpeg(r.stream)}) {
+    for (const testing::DecodedJpeg& d :
+         {testing::DecodeJpeg(r.stream), testing::DecodeWithFfmpeg(r.stream)}) {
       ASSERT_TRUE(d.ok) << "crop " << crop;
       EXPECT_EQ(d.warnings, 0) << "crop " << crop;
+      ASSERT_TRUE(d.fullResolutionChroma);
       ASSERT_EQ(d.width, c.width);
       ASSERT_EQ(d.height, c.height);
-      if (c.minPsnr > 0) EXPECT_GT(testing::Psnr(d, y, cb, cr), c.minPsnr) << "crop " << crop;
+      if (c.minPsnr == 0) continue;
+      for (auto [decoded, expected] : {std::pair{&d.y, &y}, {&d.cb, &cb}, {&d.cr, &cr}}) {
+        EXPECT_GT(testing::Psnr(*expected, c.width, c.height, *decoded, c.width), c.minPsnr)
+            << "crop " << crop;
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "api/frame_pipeline.h"
+#include "decode/decode_jpeg_to_yuy2.h"
 #include "jpegenc/stream_bound.h"
 #include "support/heap_buffer.h"
 
@@ -25,11 +26,10 @@ void FillBlack(uint8_t* frame, std::size_t bytes) {
 extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidth,
                                        int32_t cropHeight, int32_t jpegSize, uint8_t* outJpeg,
                                        int32_t outCapacity, int32_t width, int32_t height) {
-  (void)jpegData;
-  (void)jpegSize;
   jpegzoom::HeapBuffer frame(2 * static_cast<std::size_t>(width) * height);
   if (!frame.ok()) return 0;
   FillBlack(frame.data(), frame.size());
+  jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize, width, height, frame.data());
   return jpegzoom::ZoomAndEncodeFrame(frame.data(), cropWidth, cropHeight, outJpeg, outCapacity,
                                       width, height);
 }

@@ -1,0 +1,19 @@
+#ifndef JPEGZOOM_DECODE_CONVERT_PICTURE_TO_YUYV_H
+#define JPEGZOOM_DECODE_CONVERT_PICTURE_TO_YUYV_H
+
+#include <cstdint>
+
+#include "support/heap_buffer.h"
+
+struct AVFrame;
+
+namespace jpegzoom {
+
+// Converts a decoded picture of any layout to packed YUYV 4:2:2 in full (JPEG)
+// range, rows `stride` bytes apart in `packed`. Returns false, with `packed`
+// empty, when the layout cannot be converted or memory cannot be obtained.
+bool ConvertPictureToYuyv(const AVFrame& picture, HeapBuffer& packed, int32_t& stride);
+
+}  // namespace jpegzoom
+
+#endif

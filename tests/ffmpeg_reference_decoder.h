@@ -1,0 +1,22 @@
+#ifndef JPEGZOOM_TESTS_FFMPEG_REFERENCE_DECODER_H
+#define JPEGZOOM_TESTS_FFMPEG_REFERENCE_DECODER_H
+
+#include <cstdint>
+
+#include "jpeg_test_support.h"
+
+namespace jpegzoom::testing {
+
+// Decodes with FFmpeg's Motion-JPEG decoder, a second peer besides
+// libjpeg-turbo. A 4:4:4 picture is returned plane by plane; warnings counts
+// every message at warning level or worse that the decoder logged.
+DecodedJpeg DecodeWithFfmpeg(const Bytes& jpeg);
+
+// The YUY2 frame's planes at full resolution (each chroma sample for both
+// pixels of its pair).
+void WidenYuy2To444(const Bytes& frame, int32_t width, int32_t height, Bytes& y, Bytes& cb,
+                    Bytes& cr);
+
+}  // namespace jpegzoom::testing
+
+#endif

@@ -1,0 +1,290 @@
+// ZoomJPEG end to end on JPEGs made here with libjpeg-turbo: what comes out
+// must be a valid JPEG of the frame's size that shows the input picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "jpeg_test_support.h"
+#include "zoom_api.h"
+
+namespace jpegzoom {
+namespace {
+
+using namespace jpegzoom::testing;
+
+constexpr int32_t kWidth = 64;
+constexpr int32_t kHeight = 48;
+
+Bytes ZoomJpeg(const uint8_t* data, int32_t jpegSize, int32_t cropWidth, int32_t width,
+               int32_t height) {
+  Bytes out(static_cast<size_t>(GetMaxJPEGSize(width, height)));
+  const int32_t length = ZoomJPEG(data, cropWidth, 0, jpegSize, out.data(), width, height);
+  EXPECT_GT(length, 0);
+  EXPECT_LE(static_cast<size_t>(length), out.size());
+  out.resize(static_cast<size_t>(std::max(length, 0)));
+  return out;
+}
+
+Bytes ZoomJpeg(const Bytes& jpeg, int32_t cropWidth, int32_t width, int32_t height) {
+  const auto exact = ExactCopy(jpeg);
+  return ZoomJpeg(exact.get(), static_cast<int32_t>(jpeg.size()), cropWidth, width, height);
+}
+
+Bytes ZoomYuy2(Bytes frame, int32_t cropWidth, int32_t width, int32_t height) {
+  Bytes out(static_cast<size_t>(GetMaxJPEGSize(width, height)));
+  const int32_t length = ZoomYUY2(frame.data(), cropWidth, 0, out.data(), width, height);
+  EXPECT_GT(length, 0);
+  out.resize(static_cast<size_t>(std::max(length, 0)));
+  return out;
+}
+
+Bytes BlackFrame(int32_t width, int32_t height) {
+  Bytes frame(2 * static_cast<size_t>(width) * height, 0x80);
+  for (size_t i = 0; i < frame.size(); i += 2) frame[i] = 0;
+  return frame;
+}
+
+bool HasMarker(const Bytes& jpeg, uint8_t first, uint8_t last) {
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] >= first && jpeg[i + 1] <= last) return true;
+  }
+  return false;
+}
+
+void ExpectValidStreamOfSize(const Bytes& out, int32_t width, int32_t height) {
+  const DecodedJpeg decoded = DecodeJpeg(out);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.warnings, 0);
+  EXPECT_EQ(decoded.width, width);
+  EXPECT_EQ(decoded.height, height);
+  EXPECT_EQ(decoded.components, 3);
+  EXPECT_TRUE(decoded.fullResolutionChroma);
+  EXPECT_FALSE(decoded.progressive);
+}
+
+struct LayoutCase {
+  std::string name;
+  JpegOptions options;
+  bool withoutHuffmanTables = false;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class ZoomJpegLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ZoomJpegLayoutTest, ReencodesThePictureInItsColours) {
+  const LayoutCase& c = GetParam();
+  const TestPicture picture = SmoothPicture(kWidth, kHeight);
+  Bytes jpeg = EncodeJpeg(picture, c.options);
+  if (c.withoutHuffmanTables) {
+    jpeg = StripHuffmanTables(jpeg);
+    ASSERT_FALSE(HasMarker(jpeg, 0xC4, 0xC4));
+  }
+  ASSERT_EQ(DecodeJpeg(jpeg).progressive, c.options.progressive);
+  ASSERT_EQ(HasMarker(jpeg, 0xD0, 0xD7), c.options.restartInterval != 0);
+
+  const Bytes out = ZoomJpeg(jpeg, kWidth, kWidth, kHeight);
+  ExpectValidStreamOfSize(out, kWidth, kHeight);
+  const DecodedJpeg decoded = DecodeJpeg(out);
+  const bool grey = c.options.colour == JpegColour::kGrey;
+  const Bytes neutral(picture.y.size(), 0x80);
+  const double psnr[3] = {Psnr(picture.y, kWidth, kHeight, decoded.y, kWidth),
+                          Psnr(grey ? neutral : picture.cb, kWidth, kHeight, decoded.cb, kWidth),
+                          Psnr(grey ? neutral : picture.cr, kWidth, kHeight, decoded.cr, kWidth)};
+  RecordProperty("psnr_y_cb_cr", std::to_string(psnr[0]) + " " + std::to_string(psnr[1]) + " " +
+                                     std::to_string(psnr[2]));
+  for (const double p : psnr) EXPECT_GE(p, 40.0);
+}
+
+JpegOptions Sampled(int lumaH, int lumaV) {
+  JpegOptions options;
+  options.lumaH = lumaH;
+  options.lumaV = lumaV;
+  return options;
+}
+
+JpegOptions Coloured(JpegColour colour) {
+  JpegOptions options;
+  options.colour = colour;
+  return options;
+}
+
+JpegOptions Progressive(JpegOptions options) {
+  options.progressive = true;
+  return options;
+}
+
+JpegOptions WithRestarts(JpegOptions options, unsigned interval) {
+  options.restartInterval = interval;
+  return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ZoomJpegLayoutTest,
+    ::testing::Values(LayoutCase{"Yuv420", Sampled(2, 2)}, LayoutCase{"Yuv422", Sampled(2, 1)},
+                      LayoutCase{"Yuv444", Sampled(1, 1)}, LayoutCase{"Yuv440", Sampled(1, 2)},
+                      LayoutCase{"Yuv411", Sampled(4, 1)},
+                      LayoutCase{"Greyscale", Coloured(JpegColour::kGrey)},
+                      LayoutCase{"Rgb", Coloured(JpegColour::kRgb)},
+                      LayoutCase{"Cmyk", Coloured(JpegColour::kCmyk)},
+                      LayoutCase{"ProgressiveYuv420", Progressive(Sampled(2, 2))},
+                      LayoutCase{"ProgressiveYuv444", Progressive(Sampled(1, 1))},
+                      LayoutCase{"RestartEveryMcuYuv420", WithRestarts(Sampled(2, 2), 1)},
+                      LayoutCase{"RestartEvery3McusYuv422", WithRestarts(Sampled(2, 1), 3)},
+                      LayoutCase{"MotionJpegYuv422", Sampled(2, 1), true}),
+    [](const auto& info) { return info.param.name; });
+
+// The picture as the library's decoder delivers it, packed into a black frame
+// by the rules written out once more here: luma sample for sample, chroma row
+// i / 2 (4:2:0) or i (4:2:2) and column j / 2, neutral chroma for grey.
+Bytes FrameOfDecodedPicture(const Bytes& jpeg, int32_t width, int32_t height) {
+  Bytes frame = BlackFrame(width, height);
+  Bytes padded = jpeg;
+  padded.resize(jpeg.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  context->thread_count = 1;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* picture = av_frame_alloc();
+  packet->data = padded.data();
+  packet->size = static_cast<int>(jpeg.size());
+  const bool decoded = avcodec_open2(context, decoder, nullptr) == 0 &&
+                       avcodec_send_packet(context, packet) == 0 &&
+                       avcodec_receive_frame(context, picture) == 0;
+  EXPECT_TRUE(decoded);
+  const int format = picture->format;
+  const bool grey = format == AV_PIX_FMT_GRAY8;
+  const int chromaRowShift = format == AV_PIX_FMT_YUVJ420P ? 1 : 0;
+  EXPECT_TRUE(grey || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P) << format;
+  for (int32_t i = 0; decoded && i < std::min(picture->height, height); ++i) {
+    const uint8_t* y = picture->data[0] + i * picture->linesize[0];
+    const uint8_t* u = picture->data[1] + (i >> chromaRowShift) * picture->linesize[1];
+    const uint8_t* v = picture->data[2] + (i >> chromaRowShift) * picture->linesize[2];
+    uint8_t* row = frame.data() + 2 * static_cast<size_t>(width) * i;
+    for (int32_t j = 0; j < std::min(picture->width, width); ++j) {
+      row[2 * j] = y[j];
+      if (!grey) row[2 * j + 1] = j % 2 == 0 ? u[j / 2] : v[j / 2];
+    }
+  }
+  av_frame_free(&picture);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  return frame;
+}
+
+struct PackedCase {
+  std::string name;
+  JpegOptions options;
+  int32_t pictureWidth, pictureHeight;
+  int32_t width, height;
+  int32_t cropWidth;
+};
+
+void PrintTo(const PackedCase& c, std::ostream* out) { *out << c.name; }
+
+class ZoomJpegMatchesZoomYuy2Test : public ::testing::TestWithParam<PackedCase> {};
+
+TEST_P(ZoomJpegMatchesZoomYuy2Test, OnTheFrameOfTheDecodedPicture) {
+  const PackedCase& c = GetParam();
+  const Bytes jpeg = EncodeJpeg(SmoothPicture(c.pictureWidth, c.pictureHeight), c.options);
+  const Bytes expected =
+      ZoomYuy2(FrameOfDecodedPicture(jpeg, c.width, c.height), c.cropWidth, c.width, c.height);
+  EXPECT_EQ(ZoomJpeg(jpeg, c.cropWidth, c.width, c.height), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ZoomJpegMatchesZoomYuy2Test,
+    ::testing::Values(PackedCase{"Yuv420FrameSized", Sampled(2, 2), 64, 48, 64, 48, 64},
+                      PackedCase{"Yuv420Zoomed", Sampled(2, 2), 64, 48, 64, 48, 40},
+                      PackedCase{"Yuv420Smaller", Sampled(2, 2), 40, 24, 64, 48, 48},
+                      PackedCase{"Yuv420Larger", Sampled(2, 2), 80, 56, 64, 48, 64},
+                      PackedCase{"Yuv420OddSize", Sampled(2, 2), 37, 21, 48, 32, 48},
+                      PackedCase{"Yuv422Zoomed", Sampled(2, 1), 64, 48, 64, 48, 50},
+                      PackedCase{"Yuv422OddSize", Sampled(2, 1), 45, 27, 48, 32, 48},
+                      PackedCase{"GreyscaleLarger", Coloured(JpegColour::kGrey), 72, 50, 64, 48,
+                                 32}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ZoomJpeg, ItsOwnEightByEightStreamRoundTrips) {
+  const Bytes stream = ZoomYuy2(Bytes(128, 0x80), 0, 8, 8);
+  ASSERT_EQ(stream.size(), 627u);
+  EXPECT_EQ(ZoomJpeg(stream, 0, 8, 8), stream);
+}
+
+class ZoomJpegBadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(ZoomJpegBadInputTest, StillWritesACompleteStream) {
+  const BadInput& input = GetParam();
+  const auto exact = ExactCopy(input.bytes);
+  const Bytes out =
+      ZoomJpeg(input.nullData ? nullptr : exact.get(), input.jpegSize, kWidth, kWidth, kHeight);
+  ExpectValidStreamOfSize(out, kWidth, kHeight);
+  if (input.holdsNoPicture) {
+    EXPECT_EQ(out, ZoomYuy2(BlackFrame(kWidth, kHeight), kWidth, kWidth, kHeight));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ZoomJpegBadInputTest,
+                         ::testing::ValuesIn(BadInputs(EncodeJpeg(SmoothPicture(kWidth, kHeight),
+                                                                  Sampled(2, 2)))),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ZoomJpeg, CallsDoNotDependOnTheCallBefore) {
+  const TestPicture picture = SmoothPicture(kWidth, kHeight);
+  const Bytes valid = EncodeJpeg(picture, Sampled(2, 2));
+  std::vector<Bytes> inputs = {valid, EncodeJpeg(picture, Sampled(1, 1))};
+  for (const BadInput& bad : BadInputs(valid)) {
+    if (!bad.nullData && bad.jpegSize == static_cast<int32_t>(bad.bytes.size())) {
+      inputs.push_back(bad.bytes);
+    }
+  }
+  std::vector<Bytes> alone;
+  for (const Bytes& input : inputs) alone.push_back(ZoomJpeg(input, 48, kWidth, kHeight));
+  for (size_t first = 0; first < inputs.size(); ++first) {
+    for (size_t second = 0; second < inputs.size(); ++second) {
+      ZoomJpeg(inputs[first], 48, kWidth, kHeight);
+      EXPECT_EQ(ZoomJpeg(inputs[second], 48, kWidth, kHeight), alone[second])
+          << first << " then " << second;
+    }
+  }
+}
+
+// Each call sets up a decoder of its own, so calls on other threads neither
+// disturb it nor see what it met.
+TEST(ZoomJpeg, ConcurrentCallsGiveWhatSingleCallsGive) {
+  const TestPicture picture = SmoothPicture(kWidth, kHeight);
+  const std::vector<BadInput> bad = BadInputs(EncodeJpeg(picture, Sampled(2, 1)));
+  const auto truncated = std::find_if(bad.begin(), bad.end(), [](const BadInput& input) {
+    return input.name == "TruncatedInTheScan";
+  });
+  ASSERT_NE(truncated, bad.end());
+  const std::vector<Bytes> inputs = {
+      EncodeJpeg(picture, Sampled(2, 2)), EncodeJpeg(picture, Sampled(1, 1)),
+      EncodeJpeg(picture, Coloured(JpegColour::kGrey)), truncated->bytes};
+  std::vector<Bytes> alone;
+  for (const Bytes& input : inputs) alone.push_back(ZoomJpeg(input, 40, kWidth, kHeight));
+  std::vector<int> mismatches(inputs.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < inputs.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 25; ++round) {
+        mismatches[t] += ZoomJpeg(inputs[t], 40, kWidth, kHeight) != alone[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(inputs.size(), 0));
+}
+
+}  // namespace
+}  // namespace jpegzoom
