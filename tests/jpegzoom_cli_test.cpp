@@ -177,6 +177,8 @@ struct ErrorCase {
   const char* message;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class JpegzoomErrors : public JpegzoomTool, public ::testing::WithParamInterface<ErrorCase> {};
 
 // Each case runs in a directory holding a.jpg (32x16), odd.yuy2 (100 bytes),
@@ -298,6 +300,10 @@ struct ZoomRounding {
   const char* zoom;
   int32_t cropWidth;
 };
+
+void PrintTo(const ZoomRounding& c, std::ostream* out) {
+  *out << "width " << c.width << " zoom " << c.zoom;
+}
 
 class JpegzoomZoomRounding : public JpegzoomTool, public ::testing::WithParamInterface<ZoomRounding> {};
 
