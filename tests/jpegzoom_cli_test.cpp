@@ -311,7 +311,7 @@ class JpegzoomZoomRounding : public JpegzoomTool, public ::testing::WithParamInt
 // rounded window width, and differ from its neighbours'.
 TEST_P(JpegzoomZoomRounding, CropWidthIsWidthOverZoomRoundedToNearest) {
   const ZoomRounding c = GetParam();
-  const int32_t height = 6;
+  const int32_t height = 8;
   const Bytes frame = PatternYuy2(c.width, height, 11);
   WriteBytes(Path("in.yuy2"), frame);
   const RunResult result = Run({"--size", std::to_string(c.width) + "x" + std::to_string(height),
@@ -330,10 +330,10 @@ TEST_P(JpegzoomZoomRounding, CropWidthIsWidthOverZoomRoundedToNearest) {
 INSTANTIATE_TEST_SUITE_P(Cases, JpegzoomZoomRounding,
                          ::testing::Values(ZoomRounding{640, "3", 213},    // 213.33
                                            ZoomRounding{640, "1.5", 427},  // 426.67
-                                           ZoomRounding{10, "4", 3},       // 2.5: halves round up
-                                           ZoomRounding{14, "2.8", 5},     // 5.0
-                                           ZoomRounding{30, "1", 30},
-                                           ZoomRounding{30, "1e9", 0}),
+                                           ZoomRounding{40, "16", 3},      // 2.5: halves round up
+                                           ZoomRounding{56, "11.2", 5},    // 5.0
+                                           ZoomRounding{32, "1", 32},
+                                           ZoomRounding{32, "1e9", 0}),
                          [](const ::testing::TestParamInfo<ZoomRounding>& info) {
                            std::string name = "Width" + std::to_string(info.param.width) + "Zoom" +
                                               info.param.zoom;
