@@ -23,8 +23,8 @@ install(FILES
 
 # Paths in the .pc file are relative to its own place, so that an installed tree
 # can be moved.
-file(RELATIVE_PATH JPEGZOOM_PC_TO_PREFIX
-  /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+file(RELATIVE_PATH JPEGZOOM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" JPEGZOOM_PC_TO_PREFIX "${JPEGZOOM_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/7318jpegzoom.pc.in
   ${PROJECT_BINARY_DIR}/7318jpegzoom.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/7318jpegzoom.pc

@@ -120,5 +120,35 @@ TEST(SplitJpegStream, DataNotStartingWithSoiHasNoFrames) {
   EXPECT_TRUE(SplitJpegStream(Concatenated({{0x00}, SyntheticJpeg(8, 8)})).empty());
 }
 
+// Marker-heavy random data, as a damaged file would hold: frames stay inside
+// the data, in order, without overlap, each starting with SOI.
+TEST(SplitJpegStream, RandomDataGivesOrderedFramesWithinBounds) {
+  const uint8_t alphabet[] = {0xFF, 0xFF, 0xFF, 0xD8, 0xD9, 0xDA, 0xC0, 0xC2, 0xE1, 0x00, 0x00,
+                              0x01, 0x02, 0x08, 0xD0, 0x10};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    Bytes data(next() % 200);
+    for (uint8_t& b : data) b = (next() % 4 == 0) ? static_cast<uint8_t>(next()) : alphabet[next() % 16];
+    if (round % 2 == 0 && data.size() >= 2) data[0] = 0xFF, data[1] = 0xD8;
+    const std::vector<JpegFrame> frames = SplitJpegStream(data);
+    const bool startsWithSoi = data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+    ASSERT_EQ(frames.empty(), !startsWithSoi) << round;
+    size_t end = 0;
+    for (const JpegFrame& frame : frames) {
+      ASSERT_GE(frame.offset, end) << round;
+      ASSERT_GE(frame.length, 2u) << round;
+      ASSERT_LE(frame.offset + frame.length, data.size()) << round;
+      ASSERT_EQ(data[frame.offset], 0xFF) << round;
+      ASSERT_EQ(data[frame.offset + 1], 0xD8) << round;
+      if (!frame.hasFrameHeader) ASSERT_EQ(frame.width + frame.height, 0) << round;
+      end = frame.offset + frame.length;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jpegzoom::cli

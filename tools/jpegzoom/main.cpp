@@ -96,8 +96,8 @@ void RefuseUndecodable(const Options& options, const std::vector<JpegFrame>& fra
   const std::string advice =
       ": the library would return a black picture (--allow-undecodable accepts that)";
   if (frames.empty()) {
-    throw ToolError{kExitBadInput,
-                    options.input + ": not a JPEG (no start-of-image marker)" + advice};
+    throw ToolError{kExitBadInput, options.input + ": not a JPEG (no start-of-image marker)" +
+                                       (options.size ? advice : "; raw YUY2 needs --size WxH")};
   }
   for (size_t i = 0; i < frames.size(); ++i) {
     if (!frames[i].hasFrameHeader) {
