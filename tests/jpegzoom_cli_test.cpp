@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,17 +119,27 @@ class JpegzoomTool : public ::testing::Test {
     return others;
   }
 
- private:
+ protected:
   pid_t SpawnOnly(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
     std::vector<std::string> argv = {JPEGZOOM_CLI};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
+    // Signals the test runner ignores are not the tool's to inherit.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, JPEGZOOM_CLI, actions, nullptr, pointers.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, JPEGZOOM_CLI, actions, &attributes, pointers.data(), environ), 0);
+    posix_spawnattr_destroy(&attributes);
     return pid;
   }
+
+ private:
   int Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
     return WaitForExit(SpawnOnly(args, actions));
   }
@@ -434,6 +445,41 @@ TEST_F(JpegzoomTool, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
                                    Path("c.jpg").string()}),
             "");
 }
+
+class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
+
+// Interrupted while its output is being written, the tool removes the
+// temporary file and dies of the signal. The input is a sparse file of 200
+// black 1920x1080 frames: seconds of work, so the signal lands mid-stream.
+TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
+  const int signalNumber = GetParam();
+  const fs::path input = Path("long.yuy2");
+  { std::ofstream create(input); }
+  fs::resize_file(input, 200ull * 2 * 1920 * 1080);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = SpawnOnly({"--size", "1920x1080", "--zoom", "2", input.string(),
+                               Path("out.mjpeg").string()},
+                              &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  bool temporarySeen = false;
+  for (int i = 0; i < 10000 && !temporarySeen; ++i) {
+    temporarySeen = !EntriesBesides({"long.yuy2"}).empty();
+    if (!temporarySeen) usleep(1000);
+  }
+  kill(pid, signalNumber);
+  EXPECT_EQ(WaitForExit(pid), 128 + signalNumber);
+  ASSERT_TRUE(temporarySeen) << "the tool never created its temporary file";
+  EXPECT_EQ(EntriesBesides({"long.yuy2"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, JpegzoomInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT    ? "Sigint"
+                                              : info.param == SIGTERM ? "Sigterm"
+                                                                      : "Sighup");
+                         });
 
 }  // namespace
 }  // namespace jpegzoom::cli

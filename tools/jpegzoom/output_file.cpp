@@ -35,7 +35,12 @@ void InstallSignalCleanup() {
   struct sigaction action {};
   action.sa_handler = RemovePendingAndReraise;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored by the parent (nohup, background jobs) stays ignored.
+    struct sigaction previous {};
+    if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    sigaction(signalNumber, &action, nullptr);
+  }
 }
 
 int RegisterPending(const std::string& path) {
