@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The one-minute try-out: installs what is missing, builds the library and
+# jpegzoom, and zooms the bundled test chart by 2, once from its raw YUY2 frame
+# and once from its JPEG. Run as root on Debian 12 (apt-get installs the
+# build dependencies); without root, have them installed already.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake -S . -B build >/dev/null
+cmake --build build --target jpegzoom_cli -j"$(nproc)" >/dev/null
+
+mkdir -p out
+build/tools/jpegzoom --size 640x480 --zoom 2 data/chart-640x480.yuy2 out/zoomed.jpg
+build/tools/jpegzoom --zoom 2 data/chart-640x480.jpg out/zoomed-from-jpeg.jpg
+
+echo "Zoomed by 2 (the top-left 320x240 of the 640x480 chart, enlarged):"
+echo "  $(pwd)/out/zoomed.jpg            from data/chart-640x480.yuy2"
+echo "  $(pwd)/out/zoomed-from-jpeg.jpg  from data/chart-640x480.jpg"
+echo "The tool: build/tools/jpegzoom --help"

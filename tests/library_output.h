@@ -1,0 +1,59 @@
+#ifndef JPEGZOOM_TESTS_LIBRARY_OUTPUT_H
+#define JPEGZOOM_TESTS_LIBRARY_OUTPUT_H
+
+// Inputs for the tool's tests made through the public API, as a host would.
+#include <cstdint>
+#include <vector>
+
+#include "zoom_api.h"
+
+namespace jpegzoom::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes PatternYuy2(int32_t width, int32_t height, uint32_t seed) {
+  Bytes frame(2 * static_cast<size_t>(width) * height);
+  for (auto& b : frame) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  return frame;
+}
+
+// The JPEG and the zoomed frame that ZoomYUY2Ex makes of `frame`.
+struct Zoomed {
+  Bytes jpeg;
+  Bytes frame;
+};
+
+inline Zoomed ZoomWithLibrary(Bytes frame, int32_t cropWidth, int32_t width, int32_t height) {
+  Bytes jpeg(static_cast<size_t>(GetMaxJPEGSize(width, height)));
+  const int32_t length = ZoomYUY2Ex(frame.data(), cropWidth, 0, jpeg.data(),
+                                    static_cast<int32_t>(jpeg.size()), width, height);
+  jpeg.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return {jpeg, frame};
+}
+
+inline Bytes LibraryJpeg(int32_t width, int32_t height, uint32_t seed) {
+  return ZoomWithLibrary(PatternYuy2(width, height, seed), width, width, height).jpeg;
+}
+
+inline Bytes ZoomJpegWithLibrary(const Bytes& input, int32_t cropWidth, int32_t width,
+                                 int32_t height) {
+  Bytes jpeg(static_cast<size_t>(GetMaxJPEGSize(width, height)));
+  const int32_t length =
+      ZoomJPEGEx(input.data(), cropWidth, 0, static_cast<int32_t>(input.size()), jpeg.data(),
+                 static_cast<int32_t>(jpeg.size()), width, height);
+  jpeg.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return jpeg;
+}
+
+inline Bytes Concatenated(const std::vector<Bytes>& parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+}  // namespace jpegzoom::testing
+
+#endif
