@@ -1,0 +1,16 @@
+/* Stand-in for avutil-57.dll in the DLL tests: no frame can be obtained. */
+#include <stddef.h>
+
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+
+AVFrame* av_frame_alloc(void) { return NULL; }
+
+void av_frame_free(AVFrame** frame) {
+  if (frame) *frame = NULL;
+}
+
+const AVPixFmtDescriptor* av_pix_fmt_desc_get(enum AVPixelFormat pix_fmt) {
+  (void)pix_fmt;
+  return NULL;
+}
