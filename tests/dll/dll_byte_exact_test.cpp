@@ -130,14 +130,17 @@ bool ReadFile(const char* path, Bytes& contents) {
   if (in == nullptr) return false;
   uint8_t chunk[1 << 16];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) contents.insert(contents.end(), chunk, chunk + n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+    contents.insert(contents.end(), chunk, chunk + n);
+  }
   std::fclose(in);
   return true;
 }
 
 TEST(DllReference, ZoomYuy2MatchesTheNativeBuild) {
   const char* path = std::getenv("JPEGZOOM_DLL_REFERENCE");
-  ASSERT_NE(path, nullptr) << "JPEGZOOM_DLL_REFERENCE names no reference file";
+  ASSERT_TRUE(path != nullptr && *path != '\0')
+      << "JPEGZOOM_DLL_REFERENCE names no reference file (configure with JPEGZOOM_DLL_REFERENCE_FILE)";
   Bytes file;
   ASSERT_TRUE(ReadFile(path, file)) << path;
   std::size_t offset = 0;
