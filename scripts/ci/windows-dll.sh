@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows DLL with mingw-w64, checks its exports,
+# imports and version record, and runs its byte-exact tests under wine against
+# a reference file written by a native build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# wine32 runs the 32-bit build; its packages come from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  apt-get update -qq
+fi
+scripts/install-deps.sh g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix \
+  binutils-mingw-w64-i686 mingw-w64-i686-dev python3-pefile wine wine32:i386
+
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+native=build-dll-reference
+cross=build-windows-i686
+
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DJPEGZOOM_BUILD_TESTS=OFF \
+  -DJPEGZOOM_BUILD_BENCHMARKS=OFF -DJPEGZOOM_BUILD_DLL_TESTS=ON
+cmake --build "$native" -j"$jobs" --target write_dll_reference
+"$native/tests/dll/write_dll_reference" "$PWD/$native/dll-reference.bin"
+
+cmake -S . -B "$cross" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake \
+  -DJPEGZOOM_BUILD_TESTS=OFF -DJPEGZOOM_BUILD_BENCHMARKS=OFF -DJPEGZOOM_BUILD_DLL_TESTS=ON \
+  -DJPEGZOOM_DLL_REFERENCE_FILE="$PWD/$native/dll-reference.bin"
+cmake --build "$cross" -j"$jobs"
+
+# Once the library calls FFmpeg, the DLL must import every listed function.
+ffmpeg_used=()
+if grep -rqE '#include <lib(avcodec|avutil|swscale)/' src; then
+  ffmpeg_used=(--ffmpeg-used)
+fi
+/usr/bin/python3 scripts/ci/check_windows_dll.py "$cross/bin/7318JPEGZoom.dll" \
+  --exports-dir cmake/windows --ffmpeg-libdir /usr/lib/x86_64-linux-gnu "${ffmpeg_used[@]}"
+
+export WINEPREFIX="$PWD/$cross/wine" WINEDEBUG=-all
+ctest --test-dir "$cross" --output-on-failure

@@ -1,0 +1,160 @@
+// The library through its Windows DLL (under wine when cross-built), with
+// stand-in FFmpeg DLLs that know no decoder: the exports resolve by name and
+// ordinal, and ZoomYUY2 gives, byte for byte, what the native build gives.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "reference_cases.h"
+#include "zoom_api.h"
+
+namespace jpegzoom::dll_test {
+namespace {
+
+// Where two byte strings first differ, for a readable failure on large buffers.
+testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+  return testing::AssertionFailure() << actual.size() << " bytes against " << expected.size()
+                                     << ", first difference at offset " << i;
+}
+
+Bytes ZoomYuy2(Bytes& frame, int32_t cropWidth, int32_t width, int32_t height) {
+  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(width, height)));
+  const int32_t length = ZoomYUY2(frame.data(), cropWidth, height, out.data(), width, height);
+  EXPECT_GT(length, 0);
+  out.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return out;
+}
+
+TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
+  const HMODULE module = GetModuleHandleA("7318JPEGZoom.dll");
+  ASSERT_NE(module, nullptr);
+  const struct {
+    WORD ordinal;
+    const char* name;
+    FARPROC imported;
+  } exports[] = {
+      {1, "ZoomJPEG", reinterpret_cast<FARPROC>(&ZoomJPEG)},
+      {2, "ZoomYUY2", reinterpret_cast<FARPROC>(&ZoomYUY2)},
+      {3, "GetMaxJPEGSize", reinterpret_cast<FARPROC>(&GetMaxJPEGSize)},
+      {4, "ZoomJPEGEx", reinterpret_cast<FARPROC>(&ZoomJPEGEx)},
+      {5, "ZoomYUY2Ex", reinterpret_cast<FARPROC>(&ZoomYUY2Ex)},
+  };
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.name);
+    const FARPROC byName = GetProcAddress(module, e.name);
+    EXPECT_NE(byName, nullptr);
+    EXPECT_EQ(byName, GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal)));
+    EXPECT_EQ(byName, e.imported);
+  }
+}
+
+TEST(DllZoomYuy2, FlatGreyBlockGivesTheShortestStream) {
+  Bytes frame(128, 0x80);
+  const Bytes stream = ZoomYuy2(frame, 0, 8, 8);
+  ASSERT_EQ(stream.size(), 627u);
+  EXPECT_EQ(frame, Bytes(128, 0x80));
+  EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 2), (Bytes{0xFF, 0xD8}));
+  EXPECT_EQ(Bytes(stream.end() - 4, stream.end()), (Bytes{0x28, 0x03, 0xFF, 0xD9}));
+}
+
+TEST(DllZoomYuy2, WorkedExamplesZoomTheCallersFrame) {
+  Bytes uniformZoomed(6 * 3 * 2, 100);
+  const Bytes row2 = {100, 100, 99, 100, 100, 100, 100, 100, 99, 99, 100, 99};
+  std::copy(row2.begin(), row2.end(), uniformZoomed.begin() + 24);
+  const struct {
+    const char* name;
+    int32_t width, height, cropWidth;
+    Bytes input, zoomed;
+  } examples[] = {
+      {"half window of a 4x2 frame", 4, 2, 2,
+       {11, 100, 20, 200, 30, 110, 41, 210, 50, 120, 60, 220, 70, 131, 80, 230},
+       {11, 100, 15, 200, 20, 102, 25, 202, 30, 110, 35, 210, 40, 112, 45, 212}},
+      {"uniform 6x3 frame truncates below its value", 6, 3, 2, Bytes(6 * 3 * 2, 100),
+       uniformZoomed},
+  };
+  for (const auto& e : examples) {
+    SCOPED_TRACE(e.name);
+    Bytes frame = e.input;
+    const Bytes stream = ZoomYuy2(frame, e.cropWidth, e.width, e.height);
+    EXPECT_EQ(frame, e.zoomed);
+    ASSERT_GE(stream.size(), 4u);
+    EXPECT_EQ(Bytes(stream.end() - 2, stream.end()), (Bytes{0xFF, 0xD9}));
+  }
+}
+
+TEST(DllZoomJpeg, WithoutADecoderEncodesABlackFrame) {
+  constexpr int32_t kWidth = 16, kHeight = 8, kCrop = 5;
+  Bytes grey(128, 0x80);
+  const Bytes input = ZoomYuy2(grey, 0, 8, 8);
+
+  Bytes black(2 * kWidth * kHeight);
+  for (std::size_t i = 0; i < black.size(); i += 2) black[i + 1] = 0x80;
+  const Bytes expected = ZoomYuy2(black, kCrop, kWidth, kHeight);
+
+  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(kWidth, kHeight)));
+  const int32_t length = ZoomJPEG(input.data(), kCrop, kHeight, static_cast<int32_t>(input.size()),
+                                  out.data(), kWidth, kHeight);
+  out.resize(static_cast<std::size_t>(std::max(length, 0)));
+  EXPECT_TRUE(SameBytes(out, expected));
+}
+
+TEST(DllZoomYuy2Ex, WritesTheSameStreamOrNothingPastItsCapacity) {
+  const Bytes frame = RandomFrame(64, 16, 21);
+  Bytes plain = frame;
+  const Bytes expected = ZoomYuy2(plain, 23, 64, 16);
+  const auto bound = static_cast<int32_t>(GetMaxJPEGSize(64, 16));
+
+  Bytes copy = frame;
+  Bytes out(static_cast<std::size_t>(bound));
+  const int32_t length = ZoomYUY2Ex(copy.data(), 23, 16, out.data(), bound, 64, 16);
+  out.resize(static_cast<std::size_t>(std::max(length, 0)));
+  EXPECT_TRUE(SameBytes(out, expected));
+
+  // Room for the headers but not the scan.
+  constexpr int32_t kShort = 700;
+  copy = frame;
+  Bytes guarded(static_cast<std::size_t>(bound), 0xA5);
+  EXPECT_EQ(ZoomYUY2Ex(copy.data(), 23, 16, guarded.data(), kShort, 64, 16), 0);
+  EXPECT_EQ(Bytes(guarded.begin() + kShort, guarded.end()), Bytes(guarded.size() - kShort, 0xA5));
+}
+
+bool ReadFile(const char* path, Bytes& contents) {
+  std::FILE* in = std::fopen(path, "rb");
+  if (in == nullptr) return false;
+  uint8_t chunk[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+    contents.insert(contents.end(), chunk, chunk + n);
+  }
+  std::fclose(in);
+  return true;
+}
+
+TEST(DllReference, ZoomYuy2MatchesTheNativeBuild) {
+  const char* path = std::getenv("JPEGZOOM_DLL_REFERENCE");
+  ASSERT_TRUE(path != nullptr && *path != '\0')
+      << "JPEGZOOM_DLL_REFERENCE names no reference file (configure with JPEGZOOM_DLL_REFERENCE_FILE)";
+  Bytes file;
+  ASSERT_TRUE(ReadFile(path, file)) << path;
+  std::size_t offset = 0;
+  for (const ReferenceCase& c : ReferenceCases()) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " crop " +
+                 std::to_string(c.cropWidth) + " seed " + std::to_string(c.seed));
+    ZoomOutcome expected;
+    ASSERT_TRUE(ReadOutcome(file, c, offset, expected)) << "reference file ends too soon";
+    const ZoomOutcome actual = RunReferenceCase(c);
+    EXPECT_TRUE(SameBytes(actual.stream, expected.stream)) << "stream";
+    EXPECT_TRUE(SameBytes(actual.frame, expected.frame)) << "zoomed frame";
+  }
+  EXPECT_EQ(offset, file.size()) << "reference file holds more cases than this build";
+}
+
+}  // namespace
+}  // namespace jpegzoom::dll_test
