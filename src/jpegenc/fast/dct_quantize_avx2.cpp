@@ -1,0 +1,223 @@
+// Built with AVX2 enabled and entered only after a run-time check. Everything
+// here has internal linkage so that no AVX2 code can stand in for a baseline
+// inline function at link time.
+#include "jpegenc/fast/quantized_block.h"
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+
+#include <immintrin.h>
+
+namespace jpegzoom {
+namespace {
+
+// Widening a float to double is exact, so each double step below sees the
+// same operands as the scalar transform and rounds once, like it does.
+inline __m256d LowToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_castps256_ps128(v)); }
+inline __m256d HighToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)); }
+inline __m256 ToSingle(__m256d low, __m256d high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
+                              1);
+}
+
+// (a + b) * c in double, rounded once.
+inline __m256 SumTimes(__m256 a, __m256 b, __m256d c) {
+  return ToSingle(_mm256_mul_pd(_mm256_add_pd(LowToDouble(a), LowToDouble(b)), c),
+                  _mm256_mul_pd(_mm256_add_pd(HighToDouble(a), HighToDouble(b)), c));
+}
+// (a - b) * c in double, rounded once.
+inline __m256 DifferenceTimes(__m256 a, __m256 b, __m256d c) {
+  return ToSingle(_mm256_mul_pd(_mm256_sub_pd(LowToDouble(a), LowToDouble(b)), c),
+                  _mm256_mul_pd(_mm256_sub_pd(HighToDouble(a), HighToDouble(b)), c));
+}
+// c * a + b in double, rounded once.
+inline __m256 TimesPlus(__m256d c, __m256 a, __m256 b) {
+  return ToSingle(_mm256_add_pd(_mm256_mul_pd(c, LowToDouble(a)), LowToDouble(b)),
+                  _mm256_add_pd(_mm256_mul_pd(c, HighToDouble(a)), HighToDouble(b)));
+}
+// a * c in double, rounded once.
+inline __m256 Times(__m256 a, __m256d c) {
+  return ToSingle(_mm256_mul_pd(LowToDouble(a), c), _mm256_mul_pd(HighToDouble(a), c));
+}
+
+// The eight-point transform across registers d[0..7], one lane per line.
+inline void Transform8(__m256* d) {
+  const __m256d cos4 = _mm256_set1_pd(0.707106781);
+  const __m256d cos6 = _mm256_set1_pd(0.382683433);
+  const __m256d cos2MinusCos6 = _mm256_set1_pd(0.541196100);
+  const __m256d cos2PlusCos6 = _mm256_set1_pd(1.306562965);
+
+  const __m256 t0 = _mm256_add_ps(d[0], d[7]);
+  const __m256 t7 = _mm256_sub_ps(d[0], d[7]);
+  const __m256 t1 = _mm256_add_ps(d[1], d[6]);
+  const __m256 t6 = _mm256_sub_ps(d[1], d[6]);
+  const __m256 t2 = _mm256_add_ps(d[2], d[5]);
+  const __m256 t5 = _mm256_sub_ps(d[2], d[5]);
+  const __m256 t3 = _mm256_add_ps(d[3], d[4]);
+  const __m256 t4 = _mm256_sub_ps(d[3], d[4]);
+
+  const __m256 t10 = _mm256_add_ps(t0, t3);
+  const __m256 t13 = _mm256_sub_ps(t0, t3);
+  const __m256 t11 = _mm256_add_ps(t1, t2);
+  const __m256 t12 = _mm256_sub_ps(t1, t2);
+  d[0] = _mm256_add_ps(t10, t11);
+  d[4] = _mm256_sub_ps(t10, t11);
+  const __m256 z1 = SumTimes(t12, t13, cos4);
+  d[2] = _mm256_add_ps(t13, z1);
+  d[6] = _mm256_sub_ps(t13, z1);
+
+  const __m256 w10 = _mm256_add_ps(t4, t5);
+  const __m256 w11 = _mm256_add_ps(t5, t6);
+  const __m256 w12 = _mm256_add_ps(t6, t7);
+  const __m256 z5 = DifferenceTimes(w10, w12, cos6);
+  const __m256 z2 = TimesPlus(cos2MinusCos6, w10, z5);
+  const __m256 z4 = TimesPlus(cos2PlusCos6, w12, z5);
+  const __m256 z3 = Times(w11, cos4);
+  const __m256 z11 = _mm256_add_ps(t7, z3);
+  const __m256 z13 = _mm256_sub_ps(t7, z3);
+  d[5] = _mm256_add_ps(z13, z2);
+  d[3] = _mm256_sub_ps(z13, z2);
+  d[1] = _mm256_add_ps(z11, z4);
+  d[7] = _mm256_sub_ps(z11, z4);
+}
+
+inline void Transpose8(__m256* r) {
+  const __m256 a0 = _mm256_unpacklo_ps(r[0], r[1]);
+  const __m256 a1 = _mm256_unpackhi_ps(r[0], r[1]);
+  const __m256 a2 = _mm256_unpacklo_ps(r[2], r[3]);
+  const __m256 a3 = _mm256_unpackhi_ps(r[2], r[3]);
+  const __m256 a4 = _mm256_unpacklo_ps(r[4], r[5]);
+  const __m256 a5 = _mm256_unpackhi_ps(r[4], r[5]);
+  const __m256 a6 = _mm256_unpacklo_ps(r[6], r[7]);
+  const __m256 a7 = _mm256_unpackhi_ps(r[6], r[7]);
+  const __m256 b0 = _mm256_shuffle_ps(a0, a2, 0x44);
+  const __m256 b1 = _mm256_shuffle_ps(a0, a2, 0xEE);
+  const __m256 b2 = _mm256_shuffle_ps(a1, a3, 0x44);
+  const __m256 b3 = _mm256_shuffle_ps(a1, a3, 0xEE);
+  const __m256 b4 = _mm256_shuffle_ps(a4, a6, 0x44);
+  const __m256 b5 = _mm256_shuffle_ps(a4, a6, 0xEE);
+  const __m256 b6 = _mm256_shuffle_ps(a5, a7, 0x44);
+  const __m256 b7 = _mm256_shuffle_ps(a5, a7, 0xEE);
+  r[0] = _mm256_permute2f128_ps(b0, b4, 0x20);
+  r[1] = _mm256_permute2f128_ps(b1, b5, 0x20);
+  r[2] = _mm256_permute2f128_ps(b2, b6, 0x20);
+  r[3] = _mm256_permute2f128_ps(b3, b7, 0x20);
+  r[4] = _mm256_permute2f128_ps(b0, b4, 0x31);
+  r[5] = _mm256_permute2f128_ps(b1, b5, 0x31);
+  r[6] = _mm256_permute2f128_ps(b2, b6, 0x31);
+  r[7] = _mm256_permute2f128_ps(b3, b7, 0x31);
+}
+
+// Loads a block of unsigned samples as eight registers of level-shifted
+// columns (lane r of register c is row r, column c): the row pass then runs
+// across registers.
+inline void LoadColumns(const uint8_t* in, __m256* columns) {
+  __m128i rows[8];
+  for (int r = 0; r < 8; ++r) rows[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * r));
+  const __m128i a0 = _mm_unpacklo_epi8(rows[0], rows[1]);
+  const __m128i a1 = _mm_unpacklo_epi8(rows[2], rows[3]);
+  const __m128i a2 = _mm_unpacklo_epi8(rows[4], rows[5]);
+  const __m128i a3 = _mm_unpacklo_epi8(rows[6], rows[7]);
+  const __m128i b0 = _mm_unpacklo_epi16(a0, a1);
+  const __m128i b1 = _mm_unpackhi_epi16(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi16(a2, a3);
+  const __m128i b3 = _mm_unpackhi_epi16(a2, a3);
+  const __m128i pairs[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                            _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+  const __m256i shift = _mm256_set1_epi32(128);
+  for (int p = 0; p < 4; ++p) {
+    const __m256i even = _mm256_sub_epi32(_mm256_cvtepu8_epi32(pairs[p]), shift);
+    const __m256i odd = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(pairs[p], 8)), shift);
+    columns[2 * p] = _mm256_cvtepi32_ps(even);
+    columns[2 * p + 1] = _mm256_cvtepi32_ps(odd);
+  }
+}
+
+// pshufb controls that move natural-order bytes to zigzag order. Output
+// register o holds zigzag positions 32 o .. 32 o + 31; source s is one of
+// (natural 0-31), (0-31 with lanes swapped), (32-63), (32-63 swapped); bytes
+// that a source does not hold are zeroed (0x80).
+struct ZigzagShuffles {
+  alignas(32) uint8_t control[2][4][32];
+  constexpr ZigzagShuffles() : control() {
+    for (int o = 0; o < 2; ++o) {
+      for (int s = 0; s < 4; ++s) {
+        for (int lane = 0; lane < 2; ++lane) {
+          const int chunk = (s / 2) * 2 + ((s % 2) == 0 ? lane : 1 - lane);
+          for (int t = 0; t < 16; ++t) {
+            const int natural = naturalOfZigzag.index[32 * o + 16 * lane + t];
+            control[o][s][16 * lane + t] =
+                static_cast<uint8_t>(natural / 16 == chunk ? natural % 16 : 0x80);
+          }
+        }
+      }
+    }
+  }
+};
+constexpr ZigzagShuffles kZigzagShuffles;
+
+inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45, __m256i rows67) {
+  // Saturating packs keep every nonzero coefficient nonzero. packs works per
+  // 128-bit lane, so the 64-bit quarters come out as rows 0 2 1 3; permute them back.
+  const __m256i low = _mm256_permute4x64_epi64(_mm256_packs_epi16(rows01, rows23), 0xD8);
+  const __m256i high = _mm256_permute4x64_epi64(_mm256_packs_epi16(rows45, rows67), 0xD8);
+  const __m256i sources[4] = {low, _mm256_permute4x64_epi64(low, 0x4E), high,
+                              _mm256_permute4x64_epi64(high, 0x4E)};
+  uint64_t zeros = 0;
+  for (int o = 0; o < 2; ++o) {
+    __m256i zigzag = _mm256_setzero_si256();
+    for (int s = 0; s < 4; ++s) {
+      const __m256i control =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kZigzagShuffles.control[o][s]));
+      zigzag = _mm256_or_si256(zigzag, _mm256_shuffle_epi8(sources[s], control));
+    }
+    const uint32_t bits = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(zigzag, _mm256_setzero_si256())));
+    zeros |= static_cast<uint64_t>(bits) << (32 * o);
+  }
+  return ~zeros;
+}
+
+// p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
+// - 16384: eight coefficients of one row as 32-bit integers.
+inline __m256i QuantizeRow(__m256 row, __m256d divisorsLow, __m256d divisorsHigh) {
+  const __m256d offset = _mm256_set1_pd(16384.5);
+  const __m128i low =
+      _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(LowToDouble(row), divisorsLow), offset));
+  const __m128i high =
+      _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(HighToDouble(row), divisorsHigh), offset));
+  return _mm256_sub_epi32(_mm256_set_m128i(high, low), _mm256_set1_epi32(16384));
+}
+
+}  // namespace
+
+void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks) {
+  __m256d wideDivisors[16];
+  for (int h = 0; h < 16; ++h) wideDivisors[h] = _mm256_cvtps_pd(_mm_loadu_ps(divisors + 4 * h));
+
+  for (int32_t b = 0; b < count; ++b) {
+    __m256 d[8];
+    LoadColumns(samples + 64 * b, d);
+    Transform8(d);  // rows, one per lane
+    Transpose8(d);
+    Transform8(d);  // columns; register v now holds row v of the result
+
+    __m256i packed[4];
+    for (int v = 0; v < 8; v += 2) {
+      const __m256i upper = QuantizeRow(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);
+      const __m256i lower =
+          QuantizeRow(d[v + 1], wideDivisors[2 * v + 2], wideDivisors[2 * v + 3]);
+      // packs interleaves 128-bit lanes: (v lo, v+1 lo, v hi, v+1 hi) -> reorder.
+      packed[v / 2] = _mm256_permute4x64_epi64(_mm256_packs_epi32(upper, lower), 0xD8);
+    }
+    QuantizedBlock& out = blocks[b];
+    for (int q = 0; q < 4; ++q) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);
+    }
+    out.nonzeroZigzag = NonzeroZigzagMask(packed[0], packed[1], packed[2], packed[3]);
+  }
+}
+
+}  // namespace jpegzoom
+
+#endif
