@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace jpegzoom {
 namespace {
 
@@ -19,26 +21,12 @@ inline __m256 ToSingle(__m256d low, __m256d high) {
                               1);
 }
 
-// (a + b) * c in double, rounded once.
-inline __m256 SumTimes(__m256 a, __m256 b, __m256d c) {
-  return ToSingle(_mm256_mul_pd(_mm256_add_pd(LowToDouble(a), LowToDouble(b)), c),
-                  _mm256_mul_pd(_mm256_add_pd(HighToDouble(a), HighToDouble(b)), c));
-}
-// (a - b) * c in double, rounded once.
-inline __m256 DifferenceTimes(__m256 a, __m256 b, __m256d c) {
-  return ToSingle(_mm256_mul_pd(_mm256_sub_pd(LowToDouble(a), LowToDouble(b)), c),
-                  _mm256_mul_pd(_mm256_sub_pd(HighToDouble(a), HighToDouble(b)), c));
-}
-// c * a + b in double, rounded once.
-inline __m256 TimesPlus(__m256d c, __m256 a, __m256 b) {
-  return ToSingle(_mm256_add_pd(_mm256_mul_pd(c, LowToDouble(a)), LowToDouble(b)),
-                  _mm256_add_pd(_mm256_mul_pd(c, HighToDouble(a)), HighToDouble(b)));
-}
-// a * c in double, rounded once.
-inline __m256 Times(__m256 a, __m256d c) {
-  return ToSingle(_mm256_mul_pd(LowToDouble(a), c), _mm256_mul_pd(HighToDouble(a), c));
-}
-
+// Eight floats widened to two registers of four doubles, each exactly.
+struct Wide {
+  __m256d low;
+  __m256d high;
+};
+inline Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
 // The eight-point transform across registers d[0..7], one lane per line.
 inline void Transform8(__m256* d) {
   const __m256d cos4 = _mm256_set1_pd(0.707106781);
@@ -61,17 +49,28 @@ inline void Transform8(__m256* d) {
   const __m256 t12 = _mm256_sub_ps(t1, t2);
   d[0] = _mm256_add_ps(t10, t11);
   d[4] = _mm256_sub_ps(t10, t11);
-  const __m256 z1 = SumTimes(t12, t13, cos4);
+  // The double steps: every operand is widened once and each result rounded once.
+  const Wide wideT12 = Widen(t12);
+  const Wide wideT13 = Widen(t13);
+  const __m256 z1 = ToSingle(_mm256_mul_pd(_mm256_add_pd(wideT12.low, wideT13.low), cos4),
+                             _mm256_mul_pd(_mm256_add_pd(wideT12.high, wideT13.high), cos4));
   d[2] = _mm256_add_ps(t13, z1);
   d[6] = _mm256_sub_ps(t13, z1);
 
   const __m256 w10 = _mm256_add_ps(t4, t5);
   const __m256 w11 = _mm256_add_ps(t5, t6);
   const __m256 w12 = _mm256_add_ps(t6, t7);
-  const __m256 z5 = DifferenceTimes(w10, w12, cos6);
-  const __m256 z2 = TimesPlus(cos2MinusCos6, w10, z5);
-  const __m256 z4 = TimesPlus(cos2PlusCos6, w12, z5);
-  const __m256 z3 = Times(w11, cos4);
+  const Wide wideW10 = Widen(w10);
+  const Wide wideW11 = Widen(w11);
+  const Wide wideW12 = Widen(w12);
+  const __m256 z5 = ToSingle(_mm256_mul_pd(_mm256_sub_pd(wideW10.low, wideW12.low), cos6),
+                             _mm256_mul_pd(_mm256_sub_pd(wideW10.high, wideW12.high), cos6));
+  const Wide wideZ5 = Widen(z5);
+  const __m256 z2 = ToSingle(_mm256_add_pd(_mm256_mul_pd(cos2MinusCos6, wideW10.low), wideZ5.low),
+                             _mm256_add_pd(_mm256_mul_pd(cos2MinusCos6, wideW10.high), wideZ5.high));
+  const __m256 z4 = ToSingle(_mm256_add_pd(_mm256_mul_pd(cos2PlusCos6, wideW12.low), wideZ5.low),
+                             _mm256_add_pd(_mm256_mul_pd(cos2PlusCos6, wideW12.high), wideZ5.high));
+  const __m256 z3 = ToSingle(_mm256_mul_pd(wideW11.low, cos4), _mm256_mul_pd(wideW11.high, cos4));
   const __m256 z11 = _mm256_add_ps(t7, z3);
   const __m256 z13 = _mm256_sub_ps(t7, z3);
   d[5] = _mm256_add_ps(z13, z2);
@@ -179,7 +178,7 @@ inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45
 
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
 // - 16384: eight coefficients of one row as 32-bit integers.
-inline __m256i QuantizeRow(__m256 row, __m256d divisorsLow, __m256d divisorsHigh) {
+inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d divisorsHigh) {
   const __m256d offset = _mm256_set1_pd(16384.5);
   const __m128i low =
       _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(LowToDouble(row), divisorsLow), offset));
@@ -188,33 +187,90 @@ inline __m256i QuantizeRow(__m256 row, __m256d divisorsLow, __m256d divisorsHigh
   return _mm256_sub_epi32(_mm256_set_m128i(high, low), _mm256_set1_epi32(16384));
 }
 
+// The same integers from single precision, which is exact wherever it is
+// sure: for |f| < 2048, f = float(float(x * divisor) + 0.5) lies within 2^-12
+// of p + 0.5, and so does the double path's sum (within 2^-39), so both floor
+// to the same integer unless f is within 2^-11 of one. Lanes where that may
+// fail are flagged in `unsure`, and the caller takes the double path.
+inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& unsure) {
+  const __m256 f = _mm256_add_ps(_mm256_mul_ps(row, divisors), _mm256_set1_ps(0.5f));
+  const __m256 whole = _mm256_floor_ps(f);
+  const __m256 fraction = _mm256_sub_ps(f, whole);  // exact
+  const __m256 margin = _mm256_set1_ps(1.0f / 2048);
+  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), f);
+  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, margin, _CMP_LT_OQ));
+  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, _mm256_set1_ps(1.0f - 1.0f / 2048),
+                                               _CMP_GT_OQ));
+  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(magnitude, _mm256_set1_ps(2048.0f), _CMP_NLT_UQ));
+  return _mm256_cvttps_epi32(whole);
+}
+
+// Quantises the eight rows of a transformed block into natural-order 16-bit
+// coefficients, two rows per register.
+// `exactLanes` marks the lanes of row 0 whose single-precision result is
+// exact and need no check.
+inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
+                           const __m256d* wideDivisors, __m256 exactLanes, __m256i* packed) {
+  __m256i rows[8];
+  __m256 unsure = _mm256_setzero_ps();
+  rows[0] = QuantizeRowSingle(d[0], narrowDivisors[0], unsure);
+  unsure = _mm256_andnot_ps(exactLanes, unsure);
+  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], unsure);
+  if (!_mm256_testz_ps(unsure, unsure)) {
+    for (int v = 0; v < 8; ++v) {
+      rows[v] = QuantizeRowDouble(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);
+    }
+  }
+  for (int v = 0; v < 8; v += 2) {
+    // packs interleaves 128-bit lanes: (v lo, v+1 lo, v hi, v+1 hi) -> reorder.
+    packed[v / 2] = _mm256_permute4x64_epi64(_mm256_packs_epi32(rows[v], rows[v + 1]), 0xD8);
+  }
+}
+
 }  // namespace
 
 void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks) {
   __m256d wideDivisors[16];
+  __m256 narrowDivisors[8];
   for (int h = 0; h < 16; ++h) wideDivisors[h] = _mm256_cvtps_pd(_mm_loadu_ps(divisors + 4 * h));
+  for (int v = 0; v < 8; ++v) narrowDivisors[v] = _mm256_loadu_ps(divisors + 8 * v);
+  // The DC coefficient is the sum of the 64 integer samples (below 2^13),
+  // exact at every step; with a divisor 2^-k, k from 0 to 10, its product and
+  // the + 0.5 are exact too, so a tie there is a real tie, which both paths
+  // round up alike.
+  uint32_t dcDivisorBits;
+  std::memcpy(&dcDivisorBits, divisors, sizeof(dcDivisorBits));
+  const uint32_t exponent = (dcDivisorBits >> 23) & 0xFF;
+  const bool dcExact = (dcDivisorBits & 0x7FFFFF) == 0 && exponent >= 127 - 10 && exponent <= 127;
+  const __m256 exactLanes =
+      _mm256_castsi256_ps(_mm256_setr_epi32(dcExact ? -1 : 0, 0, 0, 0, 0, 0, 0, 0));
 
-  for (int32_t b = 0; b < count; ++b) {
-    __m256 d[8];
-    LoadColumns(samples + 64 * b, d);
-    Transform8(d);  // rows, one per lane
-    Transpose8(d);
-    Transform8(d);  // columns; register v now holds row v of the result
+  // Row passes of a few blocks, then their column passes: short independent
+  // iterations overlap better than one long chain per block.
+  constexpr int32_t kChunk = 8;
+  __m256 rowPassed[kChunk][8];
+  for (int32_t first = 0; first < count; first += kChunk) {
+    const int32_t chunk = count - first < kChunk ? count - first : kChunk;
+    for (int32_t b = 0; b < chunk; ++b) {
+      __m256* d = rowPassed[b];
+      LoadColumns(samples + 64 * (first + b), d);
+      Transform8(d);  // rows, one per lane
+      Transpose8(d);
+    }
+    for (int32_t b = 0; b < chunk; ++b) {
+      __m256 d[8];
+      for (int v = 0; v < 8; ++v) d[v] = rowPassed[b][v];
+      Transform8(d);  // columns; register v now holds row v of the result
 
-    __m256i packed[4];
-    for (int v = 0; v < 8; v += 2) {
-      const __m256i upper = QuantizeRow(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);
-      const __m256i lower =
-          QuantizeRow(d[v + 1], wideDivisors[2 * v + 2], wideDivisors[2 * v + 3]);
-      // packs interleaves 128-bit lanes: (v lo, v+1 lo, v hi, v+1 hi) -> reorder.
-      packed[v / 2] = _mm256_permute4x64_epi64(_mm256_packs_epi32(upper, lower), 0xD8);
+      __m256i packed[4];
+      QuantizeBlock8(d, narrowDivisors, wideDivisors, exactLanes, packed);
+      QuantizedBlock& out = blocks[first + b];
+      for (int q = 0; q < 4; ++q) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);
+      }
+      out.nonzeroZigzag = NonzeroZigzagMask(packed[0], packed[1], packed[2], packed[3]);
     }
-    QuantizedBlock& out = blocks[b];
-    for (int q = 0; q < 4; ++q) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);
-    }
-    out.nonzeroZigzag = NonzeroZigzagMask(packed[0], packed[1], packed[2], packed[3]);
   }
 }
 
