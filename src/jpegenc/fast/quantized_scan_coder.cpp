@@ -34,33 +34,59 @@ inline uint32_t BitLength(uint32_t magnitude) {
 #endif
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+#define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
+#define JPEGZOOM_NOINLINE __attribute__((noinline))
+#define JPEGZOOM_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#else
+#define JPEGZOOM_ALWAYS_INLINE inline
+#define JPEGZOOM_NOINLINE
+#define JPEGZOOM_LIKELY(condition) (condition)
+#endif
+
+inline int32_t PutStuffedByte(uint8_t* output, int32_t position, uint8_t byte) {
+  output[position++] = byte;
+  if (byte == 0xFF) output[position++] = 0x00;
+  return position;
+}
+
+// The rare word that holds a 0xFF byte, kept out of the hot loop.
+JPEGZOOM_NOINLINE int32_t PutStuffedWord(uint8_t* output, int32_t position, uint64_t word) {
+  for (int shift = 56; shift >= 0; shift -= 8) {
+    position = PutStuffedByte(output, position, static_cast<uint8_t>(word >> shift));
+  }
+  return position;
+}
+
+inline void StoreBigEndian(uint8_t* at, uint64_t word) {
+#if defined(__GNUC__) || defined(__clang__)
+  if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) word = __builtin_bswap64(word);
+  std::memcpy(at, &word, 8);
+#else
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
+#endif
+}
+
 struct BitSink {
   uint8_t* output;
   int32_t position;
   uint64_t pending;
   int32_t freeBits;
 
-  void PutByte(uint8_t byte) {
-    output[position++] = byte;
-    if (byte == 0xFF) output[position++] = 0x00;
-  }
-
   void PutWord(uint64_t word) {
     // A byte is 0xFF only if adding 1 clears its top bit; carries between
     // bytes can only add false alarms, which the byte-wise path handles.
-    if ((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0) {
-      uint8_t bytes[8];
-      for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
-      std::memcpy(output + position, bytes, 8);
+    if (JPEGZOOM_LIKELY((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0)) {
+      StoreBigEndian(output + position, word);
       position += 8;
     } else {
-      for (int shift = 56; shift >= 0; shift -= 8) PutByte(static_cast<uint8_t>(word >> shift));
+      position = PutStuffedWord(output, position, word);
     }
   }
 
   // `bits` holds `length` (0 to 32) bits and nothing above them.
   void Put(uint32_t bits, int32_t length) {
-    if (length < freeBits) {
+    if (JPEGZOOM_LIKELY(length < freeBits)) {
       pending = (pending << length) | bits;
       freeBits -= length;
       return;
@@ -84,9 +110,13 @@ struct BitSink {
   }
 };
 
-inline void EncodeQuantizedBlock(const QuantizedBlock& block, const uint8_t* categoryOfValue,
-                                 const HuffmanCode* dcCodes, const HuffmanCode* acCodes,
-                                 int16_t& predictor, BitSink& sink) {
+// Works on a copy of the sink so that the bit state stays in registers.
+JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
+                                                 const uint8_t* categoryOfValue,
+                                                 const HuffmanCode* dcCodes,
+                                                 const HuffmanCode* acCodes, int16_t& predictor,
+                                                 BitSink& blockSink) {
+  BitSink sink = blockSink;
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
   const uint32_t category = categoryOfValue[diff];
@@ -106,6 +136,7 @@ inline void EncodeQuantizedBlock(const QuantizedBlock& block, const uint8_t* cat
     sink.PutCodeAndValue(acCodes[16 * run + static_cast<int32_t>(size)], value, size);
   }
   if (last < 63) sink.PutCode(acCodes[0]);
+  blockSink = sink;
 }
 
 inline void EncodeMcu(const JpegEncoderState& state, const QuantizedBlock& y,
@@ -171,7 +202,8 @@ bool FinishScan(JpegEncoderState& state, ScanCursor& cursor) {
   BitSink sink{tail, 0, cursor.pendingBits, cursor.freeBits};
   int32_t pendingCount = 64 - cursor.freeBits;
   for (; pendingCount >= 8; pendingCount -= 8) {
-    sink.PutByte(static_cast<uint8_t>(cursor.pendingBits >> (pendingCount - 8)));
+    sink.position = PutStuffedByte(sink.output, sink.position,
+                                   static_cast<uint8_t>(cursor.pendingBits >> (pendingCount - 8)));
   }
   if (sink.position > cursor.capacity - cursor.position) return false;
   std::memcpy(cursor.output + cursor.position, tail, static_cast<std::size_t>(sink.position));
