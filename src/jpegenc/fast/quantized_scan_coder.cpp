@@ -24,16 +24,6 @@ inline int32_t LowestSetBit(uint64_t bits) {
 #endif
 }
 
-inline uint32_t BitLength(uint32_t magnitude) {
-#if defined(__GNUC__) || defined(__clang__)
-  return magnitude == 0 ? 0 : 32 - static_cast<uint32_t>(__builtin_clz(magnitude));
-#else
-  uint32_t n = 0;
-  for (; magnitude != 0; magnitude >>= 1) ++n;
-  return n;
-#endif
-}
-
 #if defined(__GNUC__) || defined(__clang__)
 #define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
 #define JPEGZOOM_NOINLINE __attribute__((noinline))
@@ -101,26 +91,26 @@ struct BitSink {
 
   void PutCode(const HuffmanCode& code) { Put(code.code, code.length); }
 
-  // A code followed by the `size` amplitude bits of value.
-  void PutCodeAndValue(const HuffmanCode& code, int32_t value, uint32_t size) {
-    const uint32_t amplitude =
-        static_cast<uint32_t>(value + (value >> 31)) & ((uint32_t{1} << size) - 1);
-    Put((static_cast<uint32_t>(code.code) << size) | amplitude,
+  // A code followed by the amplitude bits of a ValueCodeTable entry.
+  void PutCodeAndValue(const HuffmanCode& code, uint32_t valueCode) {
+    const uint32_t size = valueCode >> 16;
+    Put((static_cast<uint32_t>(code.code) << size) | (valueCode & 0xFFFF),
         code.length + static_cast<int32_t>(size));
   }
 };
 
 // Works on a copy of the sink so that the bit state stays in registers.
 JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
-                                                 const uint8_t* categoryOfValue,
+                                                 const uint32_t* valueCodes,
                                                  const HuffmanCode* dcCodes,
                                                  const HuffmanCode* acCodes, int16_t& predictor,
                                                  BitSink& blockSink) {
   BitSink sink = blockSink;
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
-  const uint32_t category = categoryOfValue[diff];
-  sink.PutCodeAndValue(dcCodes[category], diff, category);
+  // DC differences lie within -2047..2047 and AC values within -1023..1023.
+  const uint32_t dc = valueCodes[diff];
+  sink.PutCodeAndValue(dcCodes[dc >> 16], dc);
 
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
   int32_t last = 0;
@@ -130,37 +120,44 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
     int32_t run = i - last - 1;
     last = i;
     for (; run >= 16; run -= 16) sink.PutCode(acCodes[240]);
-    const int32_t value = block.natural[naturalOfZigzag.index[i]];
-    // AC magnitudes of 8-bit samples stay below 1024, inside Category's range.
-    const uint32_t size = BitLength(static_cast<uint32_t>(value < 0 ? -value : value));
-    sink.PutCodeAndValue(acCodes[16 * run + static_cast<int32_t>(size)], value, size);
+    const uint32_t ac = valueCodes[block.natural[naturalOfZigzag.index[i]]];
+    sink.PutCodeAndValue(acCodes[16 * run + static_cast<int32_t>(ac >> 16)], ac);
   }
   if (last < 63) sink.PutCode(acCodes[0]);
   blockSink = sink;
 }
 
-inline void EncodeMcu(const JpegEncoderState& state, const QuantizedBlock& y,
-                      const QuantizedBlock& cb, const QuantizedBlock& cr, int16_t* predictors,
-                      BitSink& sink) {
-  EncodeQuantizedBlock(y, state.categoryOfValue, state.dcLumaCodes, state.acLumaCodes,
+inline void EncodeMcu(const JpegEncoderState& state, const uint32_t* valueCodes,
+                      const QuantizedBlock& y, const QuantizedBlock& cb, const QuantizedBlock& cr,
+                      int16_t* predictors, BitSink& sink) {
+  EncodeQuantizedBlock(y, valueCodes, state.dcLumaCodes, state.acLumaCodes,
                        predictors[0], sink);
-  EncodeQuantizedBlock(cb, state.categoryOfValue, state.dcChromaCodes, state.acChromaCodes,
+  EncodeQuantizedBlock(cb, valueCodes, state.dcChromaCodes, state.acChromaCodes,
                        predictors[1], sink);
-  EncodeQuantizedBlock(cr, state.categoryOfValue, state.dcChromaCodes, state.acChromaCodes,
+  EncodeQuantizedBlock(cr, valueCodes, state.dcChromaCodes, state.acChromaCodes,
                        predictors[2], sink);
 }
 
 }  // namespace
 
-ScanCursor StartScan(const JpegEncoderState& state, uint8_t* output, int32_t position,
-                     int32_t capacity) {
+void BuildValueCodeTable(const JpegEncoderState& state, ValueCodeTable& table) {
+  for (int32_t v = -2048; v <= 2047; ++v) {
+    const uint32_t category = state.categoryOfValue[v];
+    const uint32_t bits = static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
+    table.entries[v + 2048] = (category << 16) | bits;
+  }
+}
+
+ScanCursor StartScan(const JpegEncoderState& state, const ValueCodeTable& values,
+                     uint8_t* output, int32_t position, int32_t capacity) {
   const int32_t pendingCount = 7 - state.bitPosition;
   return ScanCursor{output,
                     position,
                     capacity,
                     static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
                     64 - pendingCount,
-                    {0, 0, 0}};
+                    {0, 0, 0},
+                    values.entries + 2048};
 }
 
 bool EncodeQuantizedMcus(const JpegEncoderState& state, const QuantizedBlock* y,
@@ -171,7 +168,7 @@ bool EncodeQuantizedMcus(const JpegEncoderState& state, const QuantizedBlock* y,
   bool fits = true;
   for (int32_t k = 0; k < count; ++k) {
     if (cursor.capacity - sink.position >= kMaxMcuBytes + kPendingBytes) {
-      EncodeMcu(state, y[k], cb[k], cr[k], predictors, sink);
+      EncodeMcu(state, cursor.valueCodes, y[k], cb[k], cr[k], predictors, sink);
       continue;
     }
     // Near the end the MCU goes to a staging buffer first.
@@ -179,7 +176,7 @@ bool EncodeQuantizedMcus(const JpegEncoderState& state, const QuantizedBlock* y,
     const int32_t position = sink.position;
     sink.output = staging;
     sink.position = 0;
-    EncodeMcu(state, y[k], cb[k], cr[k], predictors, sink);
+    EncodeMcu(state, cursor.valueCodes, y[k], cb[k], cr[k], predictors, sink);
     const int32_t written = sink.position;
     sink.output = cursor.output;
     sink.position = position;

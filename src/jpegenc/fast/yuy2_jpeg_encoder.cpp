@@ -21,7 +21,8 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   const std::size_t bandBlocks = static_cast<std::size_t>(blockColumns);
   HeapBuffer samples(3 * 64 * bandBlocks);
   HeapBuffer coefficients(3 * sizeof(QuantizedBlock) * bandBlocks);
-  if (!samples.ok() || !coefficients.ok()) return;
+  HeapBuffer valueCodes(sizeof(ValueCodeTable));
+  if (!samples.ok() || !coefficients.ok() || !valueCodes.ok()) return;
   uint8_t* ySamples = samples.data();
   uint8_t* cbSamples = ySamples + 64 * bandBlocks;
   uint8_t* crSamples = cbSamples + 64 * bandBlocks;
@@ -31,7 +32,10 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
 
   JpegEncoderState state;
   const int32_t start = BeginStream(state, output, width, height);
-  ScanCursor cursor = StartScan(state, output, start, outputCapacity - kStreamTrailerBytes);
+  ValueCodeTable& values = *reinterpret_cast<ValueCodeTable*>(valueCodes.data());
+  BuildValueCodeTable(state, values);
+  ScanCursor cursor =
+      StartScan(state, values, output, start, outputCapacity - kStreamTrailerBytes);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
