@@ -2,6 +2,7 @@
 // here has internal linkage so that no AVX2 code can stand in for a baseline
 // inline function at link time.
 #include "jpegenc/fast/quantized_block.h"
+#include "jpegenc/fast/aan_transform-inl.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 
@@ -22,62 +23,29 @@ inline __m256 ToSingle(__m256d low, __m256d high) {
 }
 
 // Eight floats widened to two registers of four doubles, each exactly.
-struct Wide {
+struct WideAvx2 {
   __m256d low;
   __m256d high;
 };
-inline Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
-// The eight-point transform across registers d[0..7], one lane per line.
-inline void Transform8(__m256* d) {
-  const __m256d cos4 = _mm256_set1_pd(0.707106781);
-  const __m256d cos6 = _mm256_set1_pd(0.382683433);
-  const __m256d cos2MinusCos6 = _mm256_set1_pd(0.541196100);
-  const __m256d cos2PlusCos6 = _mm256_set1_pd(1.306562965);
 
-  const __m256 t0 = _mm256_add_ps(d[0], d[7]);
-  const __m256 t7 = _mm256_sub_ps(d[0], d[7]);
-  const __m256 t1 = _mm256_add_ps(d[1], d[6]);
-  const __m256 t6 = _mm256_sub_ps(d[1], d[6]);
-  const __m256 t2 = _mm256_add_ps(d[2], d[5]);
-  const __m256 t5 = _mm256_sub_ps(d[2], d[5]);
-  const __m256 t3 = _mm256_add_ps(d[3], d[4]);
-  const __m256 t4 = _mm256_sub_ps(d[3], d[4]);
-
-  const __m256 t10 = _mm256_add_ps(t0, t3);
-  const __m256 t13 = _mm256_sub_ps(t0, t3);
-  const __m256 t11 = _mm256_add_ps(t1, t2);
-  const __m256 t12 = _mm256_sub_ps(t1, t2);
-  d[0] = _mm256_add_ps(t10, t11);
-  d[4] = _mm256_sub_ps(t10, t11);
-  // The double steps: every operand is widened once and each result rounded once.
-  const Wide wideT12 = Widen(t12);
-  const Wide wideT13 = Widen(t13);
-  const __m256 z1 = ToSingle(_mm256_mul_pd(_mm256_add_pd(wideT12.low, wideT13.low), cos4),
-                             _mm256_mul_pd(_mm256_add_pd(wideT12.high, wideT13.high), cos4));
-  d[2] = _mm256_add_ps(t13, z1);
-  d[6] = _mm256_sub_ps(t13, z1);
-
-  const __m256 w10 = _mm256_add_ps(t4, t5);
-  const __m256 w11 = _mm256_add_ps(t5, t6);
-  const __m256 w12 = _mm256_add_ps(t6, t7);
-  const Wide wideW10 = Widen(w10);
-  const Wide wideW11 = Widen(w11);
-  const Wide wideW12 = Widen(w12);
-  const __m256 z5 = ToSingle(_mm256_mul_pd(_mm256_sub_pd(wideW10.low, wideW12.low), cos6),
-                             _mm256_mul_pd(_mm256_sub_pd(wideW10.high, wideW12.high), cos6));
-  const Wide wideZ5 = Widen(z5);
-  const __m256 z2 = ToSingle(_mm256_add_pd(_mm256_mul_pd(cos2MinusCos6, wideW10.low), wideZ5.low),
-                             _mm256_add_pd(_mm256_mul_pd(cos2MinusCos6, wideW10.high), wideZ5.high));
-  const __m256 z4 = ToSingle(_mm256_add_pd(_mm256_mul_pd(cos2PlusCos6, wideW12.low), wideZ5.low),
-                             _mm256_add_pd(_mm256_mul_pd(cos2PlusCos6, wideW12.high), wideZ5.high));
-  const __m256 z3 = ToSingle(_mm256_mul_pd(wideW11.low, cos4), _mm256_mul_pd(wideW11.high, cos4));
-  const __m256 z11 = _mm256_add_ps(t7, z3);
-  const __m256 z13 = _mm256_sub_ps(t7, z3);
-  d[5] = _mm256_add_ps(z13, z2);
-  d[3] = _mm256_sub_ps(z13, z2);
-  d[1] = _mm256_add_ps(z11, z4);
-  d[7] = _mm256_sub_ps(z11, z4);
-}
+struct Avx2Ops {
+  using Vector = __m256;
+  using Wide = WideAvx2;
+  static __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+  static __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+  static Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
+  static Wide WideAdd(Wide a, Wide b) {
+    return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)};
+  }
+  static Wide WideSub(Wide a, Wide b) {
+    return {_mm256_sub_pd(a.low, b.low), _mm256_sub_pd(a.high, b.high)};
+  }
+  static Wide WideTimes(Wide a, double c) {
+    const __m256d constant = _mm256_set1_pd(c);
+    return {_mm256_mul_pd(a.low, constant), _mm256_mul_pd(a.high, constant)};
+  }
+  static __m256 Narrow(Wide v) { return ToSingle(v.low, v.high); }
+};
 
 inline void Transpose8(__m256* r) {
   const __m256 a0 = _mm256_unpacklo_ps(r[0], r[1]);
@@ -110,18 +78,8 @@ inline void Transpose8(__m256* r) {
 // columns (lane r of register c is row r, column c): the row pass then runs
 // across registers.
 inline void LoadColumns(const uint8_t* in, __m256* columns) {
-  __m128i rows[8];
-  for (int r = 0; r < 8; ++r) rows[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * r));
-  const __m128i a0 = _mm_unpacklo_epi8(rows[0], rows[1]);
-  const __m128i a1 = _mm_unpacklo_epi8(rows[2], rows[3]);
-  const __m128i a2 = _mm_unpacklo_epi8(rows[4], rows[5]);
-  const __m128i a3 = _mm_unpacklo_epi8(rows[6], rows[7]);
-  const __m128i b0 = _mm_unpacklo_epi16(a0, a1);
-  const __m128i b1 = _mm_unpackhi_epi16(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi16(a2, a3);
-  const __m128i b3 = _mm_unpackhi_epi16(a2, a3);
-  const __m128i pairs[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
-                            _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+  __m128i pairs[4];
+  TransposeBlockBytes(in, pairs);
   const __m256i shift = _mm256_set1_epi32(128);
   for (int p = 0; p < 4; ++p) {
     const __m256i even = _mm256_sub_epi32(_mm256_cvtepu8_epi32(pairs[p]), shift);
@@ -255,13 +213,13 @@ void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* d
     for (int32_t b = 0; b < chunk; ++b) {
       __m256* d = rowPassed[b];
       LoadColumns(samples + 64 * (first + b), d);
-      Transform8(d);  // rows, one per lane
+      AanTransform8<Avx2Ops>(d);  // rows, one per lane
       Transpose8(d);
     }
     for (int32_t b = 0; b < chunk; ++b) {
       __m256 d[8];
       for (int v = 0; v < 8; ++v) d[v] = rowPassed[b][v];
-      Transform8(d);  // columns; register v now holds row v of the result
+      AanTransform8<Avx2Ops>(d);  // columns; register v now holds row v of the result
 
       __m256i packed[4];
       QuantizeBlock8(d, narrowDivisors, wideDivisors, exactLanes, packed);

@@ -33,7 +33,11 @@ using DctQuantizeBlocksFn = void (*)(const uint8_t* samples, int32_t count, cons
 void DctQuantizeBlocksPortable(const uint8_t* samples, int32_t count, const float* divisors,
                                QuantizedBlock* blocks);
 
-// Eight rows at a time in 256-bit lanes; call only when the CPU has AVX2.
+// Eight lines at a time in two SSE2 registers; x86 only.
+void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks);
+
+// Eight lines at a time in 256-bit registers; call only when the CPU has AVX2.
 void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks);
 
