@@ -2,13 +2,14 @@
 // here has internal linkage so that no AVX2 code can stand in for a baseline
 // inline function at link time.
 #include "jpegenc/fast/quantized_block.h"
-#include "jpegenc/fast/aan_transform-inl.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 
 #include <immintrin.h>
 
 #include <cstring>
+
+#include "jpegenc/fast/aan_transform-inl.h"
 
 namespace jpegzoom {
 namespace {
