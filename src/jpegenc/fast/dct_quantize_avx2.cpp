@@ -214,13 +214,13 @@ void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* d
     for (int32_t b = 0; b < chunk; ++b) {
       __m256* d = rowPassed[b];
       LoadColumns(samples + 64 * (first + b), d);
-      AanTransform8<Avx2Ops>(d);  // rows, one per lane
+      AanTransform8<Avx2Ops, true>(d);  // rows, one per lane
       Transpose8(d);
     }
     for (int32_t b = 0; b < chunk; ++b) {
       __m256 d[8];
       for (int v = 0; v < 8; ++v) d[v] = rowPassed[b][v];
-      AanTransform8<Avx2Ops>(d);  // columns; register v now holds row v of the result
+      AanTransform8<Avx2Ops, false>(d);  // columns; register v now holds row v of the result
 
       __m256i packed[4];
       QuantizeBlock8(d, narrowDivisors, wideDivisors, exactLanes, packed);

@@ -125,9 +125,9 @@ void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* d
   for (int32_t b = 0; b < count; ++b) {
     Lanes8 d[8];
     LoadColumns(samples + 64 * b, d);
-    AanTransform8<Sse2Ops>(d);  // rows, one per lane
+    AanTransform8<Sse2Ops, true>(d);  // rows, one per lane
     Transpose8(d);
-    AanTransform8<Sse2Ops>(d);  // columns; d[v] now holds row v of the result
+    AanTransform8<Sse2Ops, false>(d);  // columns; d[v] now holds row v of the result
 
     QuantizedBlock& out = blocks[b];
     __m128i zeros = _mm_setzero_si128();
