@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "api/frame_pipeline.h"
@@ -156,10 +157,15 @@ TEST(FastEncoder, CapacityDecidesLikeTheReference) {
   }
 }
 
-TEST(FastEncoder, FrameWithoutWholeBlockWritesOnlyHeadersAndEoi) {
+TEST(FastEncoder, EmptyFrameWritesOnlyHeadersAndEoi) {
   for (SimdLevel level : SupportedLevels()) {
-    EXPECT_EQ(FastStream(MakeFrame(Picture::kNoise, 0, 5, 1), 0, 5, 1000, level).size(), 625u);
-    EXPECT_EQ(FastStream(MakeFrame(Picture::kNoise, 6, 0, 1), 6, 0, 1000, level).size(), 625u);
+    for (const auto& [width, height] : {std::pair{0, 5}, std::pair{6, 0}}) {
+      const Bytes stream =
+          FastStream(MakeFrame(Picture::kNoise, width, height, 1), width, height, 1000, level);
+      ASSERT_EQ(stream.size(), 625u);
+      EXPECT_EQ(stream[623], 0xFF);
+      EXPECT_EQ(stream[624], 0xD9);
+    }
   }
 }
 
@@ -242,11 +248,6 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoder) {
       blocks[b].natural[naturalOfZigzag.index[i]] = static_cast<int16_t>(value);
       if (value != 0) blocks[b].nonzeroZigzag |= uint64_t{1} << i;
     }
-  }
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) mask |= uint64_t{zigzag[b][i] != 0} << i;
-    blocks[b].nonzeroZigzag = mask;
   }
 
   JpegEncoderState reference;
