@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "api/split_yuy2_to_planar422.h"
+#include "jpegenc/fast/yuy2_jpeg_encoder.h"
 #include "jpegenc/jpeg_encoder.h"
 #include "support/heap_buffer.h"
 #include "zoom/zoom_yuy2_in_place.h"
@@ -11,6 +12,30 @@ namespace jpegzoom {
 
 int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight, uint8_t* outJpeg,
                            int32_t outCapacity, int32_t width, int32_t height) {
+  return ZoomAndEncodeFrameAtLevel(frame, cropWidth, cropHeight, outJpeg, outCapacity, width,
+                                   height, DetectSimdLevel());
+}
+
+int32_t ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
+                                  uint8_t* outJpeg, int32_t outCapacity, int32_t width,
+                                  int32_t height, SimdLevel level) {
+  // The band encoder reads chroma by pixel pairs; an odd width has no pairs to
+  // read, so it takes the straightforward path.
+  if (width % 2 != 0) {
+    return ReferenceZoomAndEncodeFrame(frame, cropWidth, cropHeight, outJpeg, outCapacity, width,
+                                       height);
+  }
+  if (ZoomYuy2InPlace(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight}) != 0) {
+    return 0;
+  }
+  int32_t length = 0;
+  EncodeYuy2ToJpeg(frame, width, height, outJpeg, outCapacity, length, level);
+  return length;
+}
+
+int32_t ReferenceZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
+                                    uint8_t* outJpeg, int32_t outCapacity, int32_t width,
+                                    int32_t height) {
   if (ZoomYuy2InPlace(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight}) != 0) {
     return 0;
   }

@@ -3,14 +3,27 @@
 
 #include <cstdint>
 
+#include "support/cpu_features.h"
+
 namespace jpegzoom {
 
-// The steps both exports share: zoom the frame in place, split it into planar
-// 4:2:2 and encode it into outJpeg, writing nothing at or past outCapacity.
-// Returns the stream length, 0 when working memory could not be obtained or
-// the stream does not fit.
+// The steps both exports share: zoom the frame in place and encode it into
+// outJpeg, writing nothing at or past outCapacity. Returns the stream length,
+// 0 when working memory could not be obtained or the stream does not fit.
+// Runs the fastest kernels of this CPU.
 int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight, uint8_t* outJpeg,
                            int32_t outCapacity, int32_t width, int32_t height);
+
+// The same with the kernels of `level` (at most DetectSimdLevel()).
+int32_t ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
+                                  uint8_t* outJpeg, int32_t outCapacity, int32_t width,
+                                  int32_t height, SimdLevel level);
+
+// The straightforward path that defines the output: zoom, split into planar
+// 4:2:2 planes, encode them. Kept as the oracle of the fast path.
+int32_t ReferenceZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
+                                    uint8_t* outJpeg, int32_t outCapacity, int32_t width,
+                                    int32_t height);
 
 }  // namespace jpegzoom
 

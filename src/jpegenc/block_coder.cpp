@@ -46,7 +46,13 @@ int32_t EncodeBlock(JpegEncoderState& state, SampleBlock block, const float* div
   CoefficientBlock coefficients;
   ForwardDctFloat(block);
   QuantizeBlock(block, divisors, coefficients);
+  return EncodeCoefficientBlock(state, coefficients, dcCodes, acCodes, dcPredictor, output,
+                                position);
+}
 
+int32_t EncodeCoefficientBlock(JpegEncoderState& state, const CoefficientBlock coefficients,
+                               const HuffmanCode* dcCodes, const HuffmanCode* acCodes,
+                               int16_t& dcPredictor, uint8_t* output, int32_t position) {
   const int16_t diff = static_cast<int16_t>(coefficients[0] - dcPredictor);
   dcPredictor = coefficients[0];
   if (diff == 0) {

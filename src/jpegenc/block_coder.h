@@ -25,6 +25,11 @@ int32_t EncodeBlock(JpegEncoderState& state, SampleBlock block, const float* div
                     const HuffmanCode* dcCodes, const HuffmanCode* acCodes, int16_t& dcPredictor,
                     uint8_t* output, int32_t position);
 
+// The Huffman-coding half of EncodeBlock, for coefficients already quantised.
+int32_t EncodeCoefficientBlock(JpegEncoderState& state, const CoefficientBlock coefficients,
+                               const HuffmanCode* dcCodes, const HuffmanCode* acCodes,
+                               int16_t& dcPredictor, uint8_t* output, int32_t position);
+
 }  // namespace jpegzoom
 
 #endif

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "jpegenc/bit_writer.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/plane_preparation.h"
 #include "jpegenc/scan_encoder.h"
 #include "jpegenc/segment_writers.h"
+#include "jpegenc/stream_frame.h"
 #include "support/heap_buffer.h"
 
 namespace jpegzoom {
@@ -46,12 +46,9 @@ void FillWorkingPlanes(const uint8_t* yPlane, const uint8_t* uPlane, const uint8
 void EncodePlanar422ToJpeg(const uint8_t* yPlane, const uint8_t* uPlane, const uint8_t* vPlane,
                            int32_t width, int32_t height, uint8_t* output,
                            int32_t outputCapacity, int32_t& length) {
-  // Flushing adds at most 2 bytes (a completed 0xFF and its stuffing), EOI 2.
-  constexpr int32_t kTrailerBytes = 4;
-  if (outputCapacity < kStreamHeaderBytes + kTrailerBytes) return;
+  if (outputCapacity < kStreamHeaderBytes + kStreamTrailerBytes) return;
 
   JpegEncoderState state;
-  ResetEncoderState(state);
 
   const int32_t paddedWidth = RoundUpToBlock(width);
   const int32_t paddedHeight = RoundUpToBlock(height);
@@ -67,24 +64,11 @@ void EncodePlanar422ToJpeg(const uint8_t* yPlane, const uint8_t* uPlane, const u
     if (!OrderPlaneInBlocks(plane->data(), paddedWidth, paddedHeight, paddedWidth)) return;
   }
 
-  BuildQuantAndCategoryTables(state);
-  output[0] = 0xFF;
-  output[1] = 0xD8;
-  int32_t position = 2;
-  position = WriteApp0Jfif(output, position);
-  position = WriteDqtSegments(state, output, position);
-  position = WriteSof0Segment(output, position, width, height);
-  position = WriteDhtSegments(output, position);
-  position = WriteSosSegment(output, position);
-  BuildAllHuffmanCodes(state);
-
+  int32_t position = BeginStream(state, output, width, height);
   position = EncodeScan(state, yWork.data(), cbWork.data(), crWork.data(), paddedWidth,
-                        paddedHeight, output, position, outputCapacity - kTrailerBytes);
+                        paddedHeight, output, position, outputCapacity - kStreamTrailerBytes);
   if (position < 0) return;
-  position = FlushBits(state, output, position);
-  output[position] = 0xFF;
-  output[position + 1] = 0xD9;
-  length = position + 2;
+  length = EndStream(state, output, position);
 }
 
 }  // namespace jpegzoom

@@ -1,0 +1,94 @@
+// The eight-point AAN transform and the block-loading byte transpose, written
+// once for every vector width. Each kernel file includes this after defining
+// its vector operations and compiles it for its own instruction set; the
+// internal linkage keeps the copies of different files apart.
+#ifndef JPEGZOOM_JPEGENC_FAST_AAN_TRANSFORM_INL_H
+#define JPEGZOOM_JPEGENC_FAST_AAN_TRANSFORM_INL_H
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace jpegzoom {
+namespace {
+
+// The transform across d[0..7], one line per lane, with the grouping of
+// ForwardDctFloat. Ops supplies, for its Vector of floats and its Wide of the
+// same lanes in double: Add and Sub in single precision, Widen (exact),
+// WideAdd, WideSub and WideTimes (a constant) in double, and Narrow, which
+// rounds to single once.
+//
+// With kWholeInputs the inputs are level-shifted samples, whole numbers of at
+// most 8 bits, as in the row pass: every t and w is then a whole number well
+// below 2^24, so the single-precision sums t12 + t13 and w10 - w12 are exact
+// and equal to the double sums the grouping asks for; they are widened once.
+template <class Ops, bool kWholeInputs>
+inline void AanTransform8(typename Ops::Vector* d) {
+  using V = typename Ops::Vector;
+  using W = typename Ops::Wide;
+  const V t0 = Ops::Add(d[0], d[7]);
+  const V t7 = Ops::Sub(d[0], d[7]);
+  const V t1 = Ops::Add(d[1], d[6]);
+  const V t6 = Ops::Sub(d[1], d[6]);
+  const V t2 = Ops::Add(d[2], d[5]);
+  const V t5 = Ops::Sub(d[2], d[5]);
+  const V t3 = Ops::Add(d[3], d[4]);
+  const V t4 = Ops::Sub(d[3], d[4]);
+
+  const V t10 = Ops::Add(t0, t3);
+  const V t13 = Ops::Sub(t0, t3);
+  const V t11 = Ops::Add(t1, t2);
+  const V t12 = Ops::Sub(t1, t2);
+  d[0] = Ops::Add(t10, t11);
+  d[4] = Ops::Sub(t10, t11);
+  const W sum1213 = kWholeInputs ? Ops::Widen(Ops::Add(t12, t13))
+                                 : Ops::WideAdd(Ops::Widen(t12), Ops::Widen(t13));
+  const V z1 = Ops::Narrow(Ops::WideTimes(sum1213, 0.707106781));
+  d[2] = Ops::Add(t13, z1);
+  d[6] = Ops::Sub(t13, z1);
+
+  const V w10 = Ops::Add(t4, t5);
+  const V w11 = Ops::Add(t5, t6);
+  const V w12 = Ops::Add(t6, t7);
+  const W wideW10 = Ops::Widen(w10);
+  const W wideW12 = Ops::Widen(w12);
+  const W difference1012 = kWholeInputs ? Ops::Widen(Ops::Sub(w10, w12))
+                                        : Ops::WideSub(wideW10, wideW12);
+  const V z5 = Ops::Narrow(Ops::WideTimes(difference1012, 0.382683433));
+  const W wideZ5 = Ops::Widen(z5);
+  const V z2 = Ops::Narrow(Ops::WideAdd(Ops::WideTimes(wideW10, 0.541196100), wideZ5));
+  const V z4 = Ops::Narrow(Ops::WideAdd(Ops::WideTimes(wideW12, 1.306562965), wideZ5));
+  const V z3 = Ops::Narrow(Ops::WideTimes(Ops::Widen(w11), 0.707106781));
+  const V z11 = Ops::Add(t7, z3);
+  const V z13 = Ops::Sub(t7, z3);
+  d[5] = Ops::Add(z13, z2);
+  d[3] = Ops::Sub(z13, z2);
+  d[1] = Ops::Add(z11, z4);
+  d[7] = Ops::Sub(z11, z4);
+}
+
+// Transposes a block of 8 x 8 bytes: pair p holds column 2p in its low and
+// column 2p + 1 in its high eight bytes, rows top to bottom.
+inline void TransposeBlockBytes(const uint8_t* in, __m128i* pairs) {
+  __m128i rows[8];
+  for (int r = 0; r < 8; ++r) {
+    rows[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * r));
+  }
+  const __m128i a0 = _mm_unpacklo_epi8(rows[0], rows[1]);
+  const __m128i a1 = _mm_unpacklo_epi8(rows[2], rows[3]);
+  const __m128i a2 = _mm_unpacklo_epi8(rows[4], rows[5]);
+  const __m128i a3 = _mm_unpacklo_epi8(rows[6], rows[7]);
+  const __m128i b0 = _mm_unpacklo_epi16(a0, a1);
+  const __m128i b1 = _mm_unpackhi_epi16(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi16(a2, a3);
+  const __m128i b3 = _mm_unpackhi_epi16(a2, a3);
+  pairs[0] = _mm_unpacklo_epi32(b0, b2);
+  pairs[1] = _mm_unpackhi_epi32(b0, b2);
+  pairs[2] = _mm_unpacklo_epi32(b1, b3);
+  pairs[3] = _mm_unpackhi_epi32(b1, b3);
+}
+
+}  // namespace
+}  // namespace jpegzoom
+
+#endif

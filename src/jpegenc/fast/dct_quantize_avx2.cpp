@@ -1,0 +1,238 @@
+// Built with AVX2 enabled and entered only after a run-time check. Everything
+// here has internal linkage so that no AVX2 code can stand in for a baseline
+// inline function at link time.
+#include "jpegenc/fast/quantized_block.h"
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "jpegenc/fast/aan_transform-inl.h"
+
+namespace jpegzoom {
+namespace {
+
+// Widening a float to double is exact, so each double step below sees the
+// same operands as the scalar transform and rounds once, like it does.
+inline __m256d LowToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_castps256_ps128(v)); }
+inline __m256d HighToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)); }
+inline __m256 ToSingle(__m256d low, __m256d high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
+                              1);
+}
+
+// Eight floats widened to two registers of four doubles, each exactly.
+struct WideAvx2 {
+  __m256d low;
+  __m256d high;
+};
+
+struct Avx2Ops {
+  using Vector = __m256;
+  using Wide = WideAvx2;
+  static __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+  static __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+  static Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
+  static Wide WideAdd(Wide a, Wide b) {
+    return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)};
+  }
+  static Wide WideSub(Wide a, Wide b) {
+    return {_mm256_sub_pd(a.low, b.low), _mm256_sub_pd(a.high, b.high)};
+  }
+  static Wide WideTimes(Wide a, double c) {
+    const __m256d constant = _mm256_set1_pd(c);
+    return {_mm256_mul_pd(a.low, constant), _mm256_mul_pd(a.high, constant)};
+  }
+  static __m256 Narrow(Wide v) { return ToSingle(v.low, v.high); }
+};
+
+inline void Transpose8(__m256* r) {
+  const __m256 a0 = _mm256_unpacklo_ps(r[0], r[1]);
+  const __m256 a1 = _mm256_unpackhi_ps(r[0], r[1]);
+  const __m256 a2 = _mm256_unpacklo_ps(r[2], r[3]);
+  const __m256 a3 = _mm256_unpackhi_ps(r[2], r[3]);
+  const __m256 a4 = _mm256_unpacklo_ps(r[4], r[5]);
+  const __m256 a5 = _mm256_unpackhi_ps(r[4], r[5]);
+  const __m256 a6 = _mm256_unpacklo_ps(r[6], r[7]);
+  const __m256 a7 = _mm256_unpackhi_ps(r[6], r[7]);
+  const __m256 b0 = _mm256_shuffle_ps(a0, a2, 0x44);
+  const __m256 b1 = _mm256_shuffle_ps(a0, a2, 0xEE);
+  const __m256 b2 = _mm256_shuffle_ps(a1, a3, 0x44);
+  const __m256 b3 = _mm256_shuffle_ps(a1, a3, 0xEE);
+  const __m256 b4 = _mm256_shuffle_ps(a4, a6, 0x44);
+  const __m256 b5 = _mm256_shuffle_ps(a4, a6, 0xEE);
+  const __m256 b6 = _mm256_shuffle_ps(a5, a7, 0x44);
+  const __m256 b7 = _mm256_shuffle_ps(a5, a7, 0xEE);
+  r[0] = _mm256_permute2f128_ps(b0, b4, 0x20);
+  r[1] = _mm256_permute2f128_ps(b1, b5, 0x20);
+  r[2] = _mm256_permute2f128_ps(b2, b6, 0x20);
+  r[3] = _mm256_permute2f128_ps(b3, b7, 0x20);
+  r[4] = _mm256_permute2f128_ps(b0, b4, 0x31);
+  r[5] = _mm256_permute2f128_ps(b1, b5, 0x31);
+  r[6] = _mm256_permute2f128_ps(b2, b6, 0x31);
+  r[7] = _mm256_permute2f128_ps(b3, b7, 0x31);
+}
+
+// Loads a block of unsigned samples as eight registers of level-shifted
+// columns (lane r of register c is row r, column c): the row pass then runs
+// across registers.
+inline void LoadColumns(const uint8_t* in, __m256* columns) {
+  __m128i pairs[4];
+  TransposeBlockBytes(in, pairs);
+  const __m256i shift = _mm256_set1_epi32(128);
+  for (int p = 0; p < 4; ++p) {
+    const __m256i even = _mm256_sub_epi32(_mm256_cvtepu8_epi32(pairs[p]), shift);
+    const __m256i odd = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(pairs[p], 8)), shift);
+    columns[2 * p] = _mm256_cvtepi32_ps(even);
+    columns[2 * p + 1] = _mm256_cvtepi32_ps(odd);
+  }
+}
+
+// pshufb controls that move natural-order bytes to zigzag order. Output
+// register o holds zigzag positions 32 o .. 32 o + 31; source s is one of
+// (natural 0-31), (0-31 with lanes swapped), (32-63), (32-63 swapped); bytes
+// that a source does not hold are zeroed (0x80).
+struct ZigzagShuffles {
+  alignas(32) uint8_t control[2][4][32];
+  constexpr ZigzagShuffles() : control() {
+    for (int o = 0; o < 2; ++o) {
+      for (int s = 0; s < 4; ++s) {
+        for (int lane = 0; lane < 2; ++lane) {
+          const int chunk = (s / 2) * 2 + ((s % 2) == 0 ? lane : 1 - lane);
+          for (int t = 0; t < 16; ++t) {
+            const int natural = naturalOfZigzag.index[32 * o + 16 * lane + t];
+            control[o][s][16 * lane + t] =
+                static_cast<uint8_t>(natural / 16 == chunk ? natural % 16 : 0x80);
+          }
+        }
+      }
+    }
+  }
+};
+constexpr ZigzagShuffles kZigzagShuffles;
+
+inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45, __m256i rows67) {
+  // Saturating packs keep every nonzero coefficient nonzero. packs works per
+  // 128-bit lane, so the 64-bit quarters come out as rows 0 2 1 3; permute them back.
+  const __m256i low = _mm256_permute4x64_epi64(_mm256_packs_epi16(rows01, rows23), 0xD8);
+  const __m256i high = _mm256_permute4x64_epi64(_mm256_packs_epi16(rows45, rows67), 0xD8);
+  const __m256i sources[4] = {low, _mm256_permute4x64_epi64(low, 0x4E), high,
+                              _mm256_permute4x64_epi64(high, 0x4E)};
+  uint64_t zeros = 0;
+  for (int o = 0; o < 2; ++o) {
+    __m256i zigzag = _mm256_setzero_si256();
+    for (int s = 0; s < 4; ++s) {
+      const __m256i control =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kZigzagShuffles.control[o][s]));
+      zigzag = _mm256_or_si256(zigzag, _mm256_shuffle_epi8(sources[s], control));
+    }
+    const uint32_t bits = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(zigzag, _mm256_setzero_si256())));
+    zeros |= static_cast<uint64_t>(bits) << (32 * o);
+  }
+  return ~zeros;
+}
+
+// p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
+// - 16384: eight coefficients of one row as 32-bit integers.
+inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d divisorsHigh) {
+  const __m256d offset = _mm256_set1_pd(16384.5);
+  const __m128i low =
+      _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(LowToDouble(row), divisorsLow), offset));
+  const __m128i high =
+      _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(HighToDouble(row), divisorsHigh), offset));
+  return _mm256_sub_epi32(_mm256_set_m128i(high, low), _mm256_set1_epi32(16384));
+}
+
+// The same integers from single precision, which is exact wherever it is
+// sure: for |f| < 2048, f = float(float(x * divisor) + 0.5) lies within 2^-12
+// of p + 0.5, and so does the double path's sum (within 2^-39), so both floor
+// to the same integer unless f is within 2^-11 of one. Lanes where that may
+// fail are flagged in `unsure`, and the caller takes the double path.
+inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& unsure) {
+  const __m256 f = _mm256_add_ps(_mm256_mul_ps(row, divisors), _mm256_set1_ps(0.5f));
+  const __m256 whole = _mm256_floor_ps(f);
+  const __m256 fraction = _mm256_sub_ps(f, whole);  // exact
+  const __m256 margin = _mm256_set1_ps(1.0f / 2048);
+  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), f);
+  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, margin, _CMP_LT_OQ));
+  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, _mm256_set1_ps(1.0f - 1.0f / 2048),
+                                               _CMP_GT_OQ));
+  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(magnitude, _mm256_set1_ps(2048.0f), _CMP_NLT_UQ));
+  return _mm256_cvttps_epi32(whole);
+}
+
+// Quantises the eight rows of a transformed block into natural-order 16-bit
+// coefficients, two rows per register.
+// `exactLanes` marks the lanes of row 0 whose single-precision result is
+// exact and need no check.
+inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
+                           const __m256d* wideDivisors, __m256 exactLanes, __m256i* packed) {
+  __m256i rows[8];
+  __m256 unsure = _mm256_setzero_ps();
+  rows[0] = QuantizeRowSingle(d[0], narrowDivisors[0], unsure);
+  unsure = _mm256_andnot_ps(exactLanes, unsure);
+  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], unsure);
+  if (!_mm256_testz_ps(unsure, unsure)) {
+    for (int v = 0; v < 8; ++v) {
+      rows[v] = QuantizeRowDouble(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);
+    }
+  }
+  for (int v = 0; v < 8; v += 2) {
+    // packs interleaves 128-bit lanes: (v lo, v+1 lo, v hi, v+1 hi) -> reorder.
+    packed[v / 2] = _mm256_permute4x64_epi64(_mm256_packs_epi32(rows[v], rows[v + 1]), 0xD8);
+  }
+}
+
+}  // namespace
+
+void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks) {
+  __m256d wideDivisors[16];
+  __m256 narrowDivisors[8];
+  for (int h = 0; h < 16; ++h) wideDivisors[h] = _mm256_cvtps_pd(_mm_loadu_ps(divisors + 4 * h));
+  for (int v = 0; v < 8; ++v) narrowDivisors[v] = _mm256_loadu_ps(divisors + 8 * v);
+  // The DC coefficient is the sum of the 64 integer samples (below 2^13),
+  // exact at every step; with a divisor 2^-k, k from 0 to 10, its product and
+  // the + 0.5 are exact too, so a tie there is a real tie, which both paths
+  // round up alike.
+  uint32_t dcDivisorBits;
+  std::memcpy(&dcDivisorBits, divisors, sizeof(dcDivisorBits));
+  const uint32_t exponent = (dcDivisorBits >> 23) & 0xFF;
+  const bool dcExact = (dcDivisorBits & 0x7FFFFF) == 0 && exponent >= 127 - 10 && exponent <= 127;
+  const __m256 exactLanes =
+      _mm256_castsi256_ps(_mm256_setr_epi32(dcExact ? -1 : 0, 0, 0, 0, 0, 0, 0, 0));
+
+  // Row passes of a few blocks, then their column passes: short independent
+  // iterations overlap better than one long chain per block.
+  constexpr int32_t kChunk = 8;
+  __m256 rowPassed[kChunk][8];
+  for (int32_t first = 0; first < count; first += kChunk) {
+    const int32_t chunk = count - first < kChunk ? count - first : kChunk;
+    for (int32_t b = 0; b < chunk; ++b) {
+      __m256* d = rowPassed[b];
+      LoadColumns(samples + 64 * (first + b), d);
+      AanTransform8<Avx2Ops, true>(d);  // rows, one per lane
+      Transpose8(d);
+    }
+    for (int32_t b = 0; b < chunk; ++b) {
+      __m256 d[8];
+      for (int v = 0; v < 8; ++v) d[v] = rowPassed[b][v];
+      AanTransform8<Avx2Ops, false>(d);  // columns; register v now holds row v of the result
+
+      __m256i packed[4];
+      QuantizeBlock8(d, narrowDivisors, wideDivisors, exactLanes, packed);
+      QuantizedBlock& out = blocks[first + b];
+      for (int q = 0; q < 4; ++q) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);
+      }
+      out.nonzeroZigzag = NonzeroZigzagMask(packed[0], packed[1], packed[2], packed[3]);
+    }
+  }
+}
+
+}  // namespace jpegzoom
+
+#endif

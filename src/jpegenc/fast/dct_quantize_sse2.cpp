@@ -1,0 +1,159 @@
+// Baseline x86 kernel: eight lanes as two SSE2 registers.
+#include "jpegenc/fast/quantized_block.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+
+#include "jpegenc/fast/aan_transform-inl.h"
+
+namespace jpegzoom {
+namespace {
+
+struct Lanes8 {
+  __m128 low;   // lanes 0-3
+  __m128 high;  // lanes 4-7
+};
+struct WideLanes8 {
+  __m128d part[4];  // lanes 0-1, 2-3, 4-5, 6-7
+};
+
+inline void WidenHalf(__m128 v, __m128d* out) {
+  out[0] = _mm_cvtps_pd(v);
+  out[1] = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+}
+inline __m128 NarrowHalf(const __m128d* in) {
+  return _mm_movelh_ps(_mm_cvtpd_ps(in[0]), _mm_cvtpd_ps(in[1]));
+}
+
+struct Sse2Ops {
+  using Vector = Lanes8;
+  using Wide = WideLanes8;
+  static Lanes8 Add(Lanes8 a, Lanes8 b) {
+    return {_mm_add_ps(a.low, b.low), _mm_add_ps(a.high, b.high)};
+  }
+  static Lanes8 Sub(Lanes8 a, Lanes8 b) {
+    return {_mm_sub_ps(a.low, b.low), _mm_sub_ps(a.high, b.high)};
+  }
+  static WideLanes8 Widen(Lanes8 v) {
+    WideLanes8 wide;
+    WidenHalf(v.low, wide.part);
+    WidenHalf(v.high, wide.part + 2);
+    return wide;
+  }
+  static WideLanes8 WideAdd(const WideLanes8& a, const WideLanes8& b) {
+    WideLanes8 sum;
+    for (int i = 0; i < 4; ++i) sum.part[i] = _mm_add_pd(a.part[i], b.part[i]);
+    return sum;
+  }
+  static WideLanes8 WideSub(const WideLanes8& a, const WideLanes8& b) {
+    WideLanes8 difference;
+    for (int i = 0; i < 4; ++i) difference.part[i] = _mm_sub_pd(a.part[i], b.part[i]);
+    return difference;
+  }
+  static WideLanes8 WideTimes(const WideLanes8& a, double c) {
+    const __m128d constant = _mm_set1_pd(c);
+    WideLanes8 product;
+    for (int i = 0; i < 4; ++i) product.part[i] = _mm_mul_pd(a.part[i], constant);
+    return product;
+  }
+  static Lanes8 Narrow(const WideLanes8& v) { return {NarrowHalf(v.part), NarrowHalf(v.part + 2)}; }
+};
+
+inline __m128 ColumnToFloat(__m128i words) {
+  return _mm_cvtepi32_ps(_mm_sub_epi32(words, _mm_set1_epi32(128)));
+}
+
+// Level-shifted columns: lane r of d[c] is row r, column c.
+inline void LoadColumns(const uint8_t* in, Lanes8* d) {
+  __m128i pairs[4];
+  TransposeBlockBytes(in, pairs);
+  const __m128i zero = _mm_setzero_si128();
+  for (int p = 0; p < 4; ++p) {
+    const __m128i even = _mm_unpacklo_epi8(pairs[p], zero);
+    const __m128i odd = _mm_unpackhi_epi8(pairs[p], zero);
+    d[2 * p] = {ColumnToFloat(_mm_unpacklo_epi16(even, zero)),
+                ColumnToFloat(_mm_unpackhi_epi16(even, zero))};
+    d[2 * p + 1] = {ColumnToFloat(_mm_unpacklo_epi16(odd, zero)),
+                    ColumnToFloat(_mm_unpackhi_epi16(odd, zero))};
+  }
+}
+
+// Transposes the 8 x 8 floats as four 4 x 4 quarters.
+inline void Transpose8(Lanes8* r) {
+  __m128 q[4][4];  // quarter (top-left, top-right, bottom-left, bottom-right), row
+  for (int i = 0; i < 4; ++i) {
+    q[0][i] = r[i].low;
+    q[1][i] = r[i].high;
+    q[2][i] = r[i + 4].low;
+    q[3][i] = r[i + 4].high;
+  }
+  for (auto& quarter : q) _MM_TRANSPOSE4_PS(quarter[0], quarter[1], quarter[2], quarter[3]);
+  for (int i = 0; i < 4; ++i) {
+    r[i] = {q[0][i], q[2][i]};
+    r[i + 4] = {q[1][i], q[3][i]};
+  }
+}
+
+// p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
+// - 16384, for four lanes.
+inline __m128i QuantizeHalf(__m128 x, const __m128d* divisors) {
+  __m128d wide[2];
+  WidenHalf(x, wide);
+  const __m128d offset = _mm_set1_pd(16384.5);
+  const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(wide[0], divisors[0]), offset));
+  const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(wide[1], divisors[1]), offset));
+  return _mm_sub_epi32(_mm_unpacklo_epi64(low, high), _mm_set1_epi32(16384));
+}
+
+inline int32_t LowestSetBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(bits);
+#else
+  int32_t n = 0;
+  for (; (bits & 1) == 0; bits >>= 1) ++n;
+  return n;
+#endif
+}
+
+}  // namespace
+
+void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks) {
+  __m128d wideDivisors[32];
+  for (int h = 0; h < 32; ++h) {
+    wideDivisors[h] = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(divisors + 2 * h))));
+  }
+  for (int32_t b = 0; b < count; ++b) {
+    Lanes8 d[8];
+    LoadColumns(samples + 64 * b, d);
+    AanTransform8<Sse2Ops, true>(d);  // rows, one per lane
+    Transpose8(d);
+    AanTransform8<Sse2Ops, false>(d);  // columns; d[v] now holds row v of the result
+
+    QuantizedBlock& out = blocks[b];
+    __m128i zeros = _mm_setzero_si128();
+    uint64_t naturalZeros = 0;
+    for (int v = 0; v < 8; ++v) {
+      const __m128i row = _mm_packs_epi32(QuantizeHalf(d[v].low, wideDivisors + 4 * v),
+                                          QuantizeHalf(d[v].high, wideDivisors + 4 * v + 2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.natural + 8 * v), row);
+      if (v % 2 == 0) {
+        zeros = row;
+      } else {
+        // Saturating packs keep every nonzero coefficient nonzero.
+        const __m128i bytes = _mm_packs_epi16(zeros, row);
+        const uint32_t bits = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        naturalZeros |= static_cast<uint64_t>(bits) << (16 * (v / 2));
+      }
+    }
+    uint64_t zigzag = 0;
+    for (uint64_t rest = ~naturalZeros; rest != 0; rest &= rest - 1) {
+      zigzag |= uint64_t{1} << zigzagPosition[LowestSetBit(rest)];
+    }
+    out.nonzeroZigzag = zigzag;
+  }
+}
+
+}  // namespace jpegzoom
+
+#endif

@@ -1,0 +1,24 @@
+#ifndef JPEGZOOM_JPEGENC_FAST_ENCODER_KERNELS_H
+#define JPEGZOOM_JPEGENC_FAST_ENCODER_KERNELS_H
+
+#include "jpegenc/fast/quantized_block.h"
+#include "jpegenc/fast/yuy2_band_gather.h"
+#include "support/cpu_features.h"
+
+namespace jpegzoom {
+
+// The row kernels of the fast encoder for one instruction-set level. Every
+// level produces the same samples and coefficients.
+struct EncoderKernels {
+  GatherYuy2BandFn gatherBand;
+  DctQuantizeBlocksFn dctQuantize;
+};
+
+// The one place that maps a level to kernels. `level` must not exceed what
+// DetectSimdLevel() reports; a level without kernels of its own gets those
+// of the next lower level.
+EncoderKernels SelectEncoderKernels(SimdLevel level);
+
+}  // namespace jpegzoom
+
+#endif

@@ -1,0 +1,46 @@
+#ifndef JPEGZOOM_JPEGENC_FAST_QUANTIZED_BLOCK_H
+#define JPEGZOOM_JPEGENC_FAST_QUANTIZED_BLOCK_H
+
+#include <cstdint>
+
+#include "jpegenc/jpeg_tables.h"
+
+namespace jpegzoom {
+
+// One block after transform and quantisation, in the form the fast entropy
+// coder reads: coefficients in natural order and a bit per zigzag position
+// (bit i set when the coefficient at zigzag position i is nonzero), so that
+// the coder jumps from one nonzero coefficient to the next.
+struct QuantizedBlock {
+  int16_t natural[64];
+  uint64_t nonzeroZigzag;
+};
+
+// Entry i is the natural index of zigzag position i.
+inline constexpr struct NaturalOfZigzag {
+  uint8_t index[64];
+  constexpr NaturalOfZigzag() : index() {
+    for (int k = 0; k < 64; ++k) index[zigzagPosition[k]] = static_cast<uint8_t>(k);
+  }
+} naturalOfZigzag;
+
+// Transforms and quantises `count` blocks of 64 unsigned samples (block order,
+// not yet level-shifted) with the given natural-order divisor table.
+using DctQuantizeBlocksFn = void (*)(const uint8_t* samples, int32_t count, const float* divisors,
+                                     QuantizedBlock* blocks);
+
+// The portable kernel: the reference transform and quantisation, block by block.
+void DctQuantizeBlocksPortable(const uint8_t* samples, int32_t count, const float* divisors,
+                               QuantizedBlock* blocks);
+
+// Eight lines at a time in two SSE2 registers; x86 only.
+void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks);
+
+// Eight lines at a time in 256-bit registers; call only when the CPU has AVX2.
+void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks);
+
+}  // namespace jpegzoom
+
+#endif

@@ -1,0 +1,216 @@
+#include "jpegenc/fast/quantized_scan_coder.h"
+
+#include <cstring>
+
+#include "jpegenc/scan_encoder.h"
+
+namespace jpegzoom {
+namespace {
+
+// Bytes an MCU can add beyond kMaxMcuBytes: the up to 63 bits already
+// pending, stuffed.
+constexpr int32_t kPendingBytes = 16;
+
+inline int32_t LowestSetBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(bits);
+#else
+  int32_t n = 0;
+  while ((bits & 1) == 0) {
+    bits >>= 1;
+    ++n;
+  }
+  return n;
+#endif
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+#define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
+#define JPEGZOOM_NOINLINE __attribute__((noinline))
+#define JPEGZOOM_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#else
+#define JPEGZOOM_ALWAYS_INLINE inline
+#define JPEGZOOM_NOINLINE
+#define JPEGZOOM_LIKELY(condition) (condition)
+#endif
+
+inline int32_t PutStuffedByte(uint8_t* output, int32_t position, uint8_t byte) {
+  output[position++] = byte;
+  if (byte == 0xFF) output[position++] = 0x00;
+  return position;
+}
+
+// The rare word that holds a 0xFF byte, kept out of the hot loop.
+JPEGZOOM_NOINLINE int32_t PutStuffedWord(uint8_t* output, int32_t position, uint64_t word) {
+  for (int shift = 56; shift >= 0; shift -= 8) {
+    position = PutStuffedByte(output, position, static_cast<uint8_t>(word >> shift));
+  }
+  return position;
+}
+
+inline void StoreBigEndian(uint8_t* at, uint64_t word) {
+#if defined(__GNUC__) || defined(__clang__)
+  if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) word = __builtin_bswap64(word);
+  std::memcpy(at, &word, 8);
+#else
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
+#endif
+}
+
+struct BitSink {
+  uint8_t* output;
+  int32_t position;
+  uint64_t pending;
+  int32_t freeBits;
+
+  void PutWord(uint64_t word) {
+    // A byte is 0xFF only if adding 1 clears its top bit; carries between
+    // bytes can only add false alarms, which the byte-wise path handles.
+    if (JPEGZOOM_LIKELY((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0)) {
+      StoreBigEndian(output + position, word);
+      position += 8;
+    } else {
+      position = PutStuffedWord(output, position, word);
+    }
+  }
+
+  // `bits` holds `length` (0 to 32) bits and nothing above them.
+  void Put(uint32_t bits, int32_t length) {
+    if (JPEGZOOM_LIKELY(length < freeBits)) {
+      pending = (pending << length) | bits;
+      freeBits -= length;
+      return;
+    }
+    // Bits of `bits` above the `rest` that stay pending are shifted out of the
+    // word before it is written again.
+    const int32_t rest = length - freeBits;
+    PutWord((pending << freeBits) | (static_cast<uint64_t>(bits) >> rest));
+    pending = bits;
+    freeBits = 64 - rest;
+  }
+
+  void PutCode(const HuffmanCode& code) { Put(code.code, code.length); }
+
+  // A code followed by the amplitude bits of a ValueCodeTable entry.
+  void PutCodeAndValue(const HuffmanCode& code, uint32_t valueCode) {
+    const uint32_t size = valueCode >> 16;
+    Put((static_cast<uint32_t>(code.code) << size) | (valueCode & 0xFFFF),
+        code.length + static_cast<int32_t>(size));
+  }
+};
+
+// Works on a copy of the sink so that the bit state stays in registers.
+JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
+                                                 const uint32_t* valueCodes,
+                                                 const HuffmanCode* dcCodes,
+                                                 const HuffmanCode* acCodes, int16_t& predictor,
+                                                 BitSink& blockSink) {
+  BitSink sink = blockSink;
+  const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
+  predictor = block.natural[0];
+  // DC differences lie within -2047..2047 and AC values within -1023..1023.
+  const uint32_t dc = valueCodes[diff];
+  sink.PutCodeAndValue(dcCodes[dc >> 16], dc);
+
+  uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
+  int32_t last = 0;
+  while (rest != 0) {
+    const int32_t i = LowestSetBit(rest);
+    rest &= rest - 1;
+    int32_t run = i - last - 1;
+    last = i;
+    for (; run >= 16; run -= 16) sink.PutCode(acCodes[240]);
+    const uint32_t ac = valueCodes[block.natural[naturalOfZigzag.index[i]]];
+    sink.PutCodeAndValue(acCodes[16 * run + static_cast<int32_t>(ac >> 16)], ac);
+  }
+  if (last < 63) sink.PutCode(acCodes[0]);
+  blockSink = sink;
+}
+
+inline void EncodeMcu(const JpegEncoderState& state, const uint32_t* valueCodes,
+                      const QuantizedBlock& y, const QuantizedBlock& cb, const QuantizedBlock& cr,
+                      int16_t* predictors, BitSink& sink) {
+  EncodeQuantizedBlock(y, valueCodes, state.dcLumaCodes, state.acLumaCodes,
+                       predictors[0], sink);
+  EncodeQuantizedBlock(cb, valueCodes, state.dcChromaCodes, state.acChromaCodes,
+                       predictors[1], sink);
+  EncodeQuantizedBlock(cr, valueCodes, state.dcChromaCodes, state.acChromaCodes,
+                       predictors[2], sink);
+}
+
+}  // namespace
+
+void BuildValueCodeTable(const JpegEncoderState& state, ValueCodeTable& table) {
+  for (int32_t v = -2048; v <= 2047; ++v) {
+    const uint32_t category = state.categoryOfValue[v];
+    const uint32_t bits = static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
+    table.entries[v + 2048] = (category << 16) | bits;
+  }
+}
+
+ScanCursor StartScan(const JpegEncoderState& state, const ValueCodeTable& values,
+                     uint8_t* output, int32_t position, int32_t capacity) {
+  const int32_t pendingCount = 7 - state.bitPosition;
+  return ScanCursor{output,
+                    position,
+                    capacity,
+                    static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
+                    64 - pendingCount,
+                    {0, 0, 0},
+                    values.entries + 2048};
+}
+
+bool EncodeQuantizedMcus(const JpegEncoderState& state, const QuantizedBlock* y,
+                         const QuantizedBlock* cb, const QuantizedBlock* cr, int32_t count,
+                         ScanCursor& cursor) {
+  BitSink sink{cursor.output, cursor.position, cursor.pendingBits, cursor.freeBits};
+  int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
+  bool fits = true;
+  for (int32_t k = 0; k < count; ++k) {
+    if (cursor.capacity - sink.position >= kMaxMcuBytes + kPendingBytes) {
+      EncodeMcu(state, cursor.valueCodes, y[k], cb[k], cr[k], predictors, sink);
+      continue;
+    }
+    // Near the end the MCU goes to a staging buffer first.
+    uint8_t staging[kMaxMcuBytes + kPendingBytes];
+    const int32_t position = sink.position;
+    sink.output = staging;
+    sink.position = 0;
+    EncodeMcu(state, cursor.valueCodes, y[k], cb[k], cr[k], predictors, sink);
+    const int32_t written = sink.position;
+    sink.output = cursor.output;
+    sink.position = position;
+    if (written > cursor.capacity - position) {
+      fits = false;
+      break;
+    }
+    std::memcpy(cursor.output + position, staging, static_cast<std::size_t>(written));
+    sink.position = position + written;
+  }
+  cursor.position = sink.position;
+  cursor.pendingBits = sink.pending;
+  cursor.freeBits = sink.freeBits;
+  for (int c = 0; c < 3; ++c) cursor.predictors[c] = predictors[c];
+  return fits;
+}
+
+bool FinishScan(JpegEncoderState& state, ScanCursor& cursor) {
+  uint8_t tail[kPendingBytes];
+  BitSink sink{tail, 0, cursor.pendingBits, cursor.freeBits};
+  int32_t pendingCount = 64 - cursor.freeBits;
+  for (; pendingCount >= 8; pendingCount -= 8) {
+    sink.position = PutStuffedByte(sink.output, sink.position,
+                                   static_cast<uint8_t>(cursor.pendingBits >> (pendingCount - 8)));
+  }
+  if (sink.position > cursor.capacity - cursor.position) return false;
+  std::memcpy(cursor.output + cursor.position, tail, static_cast<std::size_t>(sink.position));
+  cursor.position += sink.position;
+  const uint32_t low = static_cast<uint32_t>(cursor.pendingBits) & ((1u << pendingCount) - 1);
+  state.bitBuffer = static_cast<uint8_t>(low << (8 - pendingCount));
+  state.bitPosition = static_cast<int8_t>(7 - pendingCount);
+  cursor.freeBits = 64;
+  cursor.pendingBits = 0;
+  return true;
+}
+
+}  // namespace jpegzoom

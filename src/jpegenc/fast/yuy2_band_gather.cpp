@@ -1,0 +1,63 @@
+#include "jpegenc/fast/yuy2_band_gather.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define JPEGZOOM_HAVE_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace jpegzoom {
+namespace {
+
+// Blocks from `firstBlock` on, one sample at a time; handles the right edge.
+void GatherBlocksScalar(const uint8_t* const rows[8], int32_t width, int32_t firstBlock,
+                        int32_t blockColumns, uint8_t* yBlocks, uint8_t* cbBlocks,
+                        uint8_t* crBlocks) {
+  for (int32_t k = firstBlock; k < blockColumns; ++k) {
+    for (int32_t r = 0; r < 8; ++r) {
+      const uint8_t* row = rows[r];
+      for (int32_t c = 0; c < 8; ++c) {
+        const int32_t x = 8 * k + c < width ? 8 * k + c : width - 1;
+        const int32_t pair = 4 * (x / 2);
+        const int32_t at = 64 * k + 8 * r + c;
+        yBlocks[at] = row[2 * x];
+        cbBlocks[at] = row[pair + 1];
+        crBlocks[at] = row[pair + 3];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                            uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks) {
+  GatherBlocksScalar(rows, width, 0, blockColumns, yBlocks, cbBlocks, crBlocks);
+}
+
+#if defined(JPEGZOOM_HAVE_SSE2)
+void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                        uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks) {
+  const int32_t wholeBlocks = width / 8 < blockColumns ? width / 8 : blockColumns;
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i lowWords = _mm_set1_epi32(0x0000FFFF);
+  for (int32_t k = 0; k < wholeBlocks; ++k) {
+    for (int32_t r = 0; r < 8; ++r) {
+      // 16 bytes Y0 U0 Y1 V0 ... Y7 V3 hold the block row of all three components.
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + 16 * k));
+      const __m128i luma = _mm_packus_epi16(_mm_and_si128(pixels, lowBytes), _mm_setzero_si128());
+      const __m128i chroma = _mm_srli_epi16(pixels, 8);  // U0 V0 U1 V1 ... as words
+      const __m128i u = _mm_and_si128(chroma, lowWords);
+      const __m128i v = _mm_srli_epi32(chroma, 16);
+      const __m128i widened =
+          _mm_packus_epi16(_mm_or_si128(u, _mm_slli_epi32(u, 16)), _mm_or_si128(v, _mm_slli_epi32(v, 16)));
+      const int32_t at = 64 * k + 8 * r;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(yBlocks + at), luma);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(cbBlocks + at), widened);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(crBlocks + at), _mm_srli_si128(widened, 8));
+    }
+  }
+  GatherBlocksScalar(rows, width, wholeBlocks, blockColumns, yBlocks, cbBlocks, crBlocks);
+}
+#endif
+
+}  // namespace jpegzoom

@@ -1,0 +1,28 @@
+#ifndef JPEGZOOM_JPEGENC_FAST_YUY2_BAND_GATHER_H
+#define JPEGZOOM_JPEGENC_FAST_YUY2_BAND_GATHER_H
+
+#include <cstdint>
+
+namespace jpegzoom {
+
+// Gathers one band of eight YUY2 rows (a repeated last row stands for the
+// rows below the frame) straight into block-ordered Y, Cb and Cr samples,
+// blockColumns blocks each, chroma widened to full width; columns at or past
+// width repeat the last column. This is what splitting, widening, padding and
+// block ordering produce for that band, without the whole-frame planes.
+// Width is even.
+using GatherYuy2BandFn = void (*)(const uint8_t* const rows[8], int32_t width,
+                                  int32_t blockColumns, uint8_t* yBlocks, uint8_t* cbBlocks,
+                                  uint8_t* crBlocks);
+
+void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                            uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
+
+// Whole blocks with SSE2, the partial edge block like the portable version.
+// Available wherever the compiler targets SSE2.
+void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                        uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
+
+}  // namespace jpegzoom
+
+#endif

@@ -1,0 +1,56 @@
+#include "jpegenc/fast/yuy2_jpeg_encoder.h"
+
+#include <cstddef>
+
+#include "jpegenc/fast/encoder_kernels.h"
+#include "jpegenc/fast/quantized_scan_coder.h"
+#include "jpegenc/jpeg_encoder_state.h"
+#include "jpegenc/segment_writers.h"
+#include "jpegenc/stream_frame.h"
+#include "support/heap_buffer.h"
+
+namespace jpegzoom {
+
+void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
+                      int32_t outputCapacity, int32_t& length, SimdLevel level) {
+  if (outputCapacity < kStreamHeaderBytes + kStreamTrailerBytes) return;
+  const EncoderKernels kernels = SelectEncoderKernels(level);
+
+  const int32_t blockColumns = (width + 7) / 8;
+  const int32_t bands = (height + 7) / 8;
+  const std::size_t bandBlocks = static_cast<std::size_t>(blockColumns);
+  HeapBuffer samples(3 * 64 * bandBlocks);
+  HeapBuffer coefficients(3 * sizeof(QuantizedBlock) * bandBlocks);
+  HeapBuffer valueCodes(sizeof(ValueCodeTable));
+  if (!samples.ok() || !coefficients.ok() || !valueCodes.ok()) return;
+  uint8_t* ySamples = samples.data();
+  uint8_t* cbSamples = ySamples + 64 * bandBlocks;
+  uint8_t* crSamples = cbSamples + 64 * bandBlocks;
+  QuantizedBlock* yBlocks = reinterpret_cast<QuantizedBlock*>(coefficients.data());
+  QuantizedBlock* cbBlocks = yBlocks + bandBlocks;
+  QuantizedBlock* crBlocks = cbBlocks + bandBlocks;
+
+  JpegEncoderState state;
+  const int32_t start = BeginStream(state, output, width, height);
+  ValueCodeTable& values = *reinterpret_cast<ValueCodeTable*>(valueCodes.data());
+  BuildValueCodeTable(state, values);
+  ScanCursor cursor =
+      StartScan(state, values, output, start, outputCapacity - kStreamTrailerBytes);
+  const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
+  for (int32_t band = 0; band < bands; ++band) {
+    const uint8_t* rows[8];
+    for (int32_t r = 0; r < 8; ++r) {
+      const int32_t row = 8 * band + r < height ? 8 * band + r : height - 1;
+      rows[r] = frame + static_cast<std::size_t>(row) * rowBytes;
+    }
+    kernels.gatherBand(rows, width, blockColumns, ySamples, cbSamples, crSamples);
+    kernels.dctQuantize(ySamples, blockColumns, state.lumaDivisors, yBlocks);
+    kernels.dctQuantize(cbSamples, blockColumns, state.chromaDivisors, cbBlocks);
+    kernels.dctQuantize(crSamples, blockColumns, state.chromaDivisors, crBlocks);
+    if (!EncodeQuantizedMcus(state, yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
+  }
+  if (!FinishScan(state, cursor)) return;
+  length = EndStream(state, output, cursor.position);
+}
+
+}  // namespace jpegzoom

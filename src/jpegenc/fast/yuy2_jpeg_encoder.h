@@ -1,0 +1,20 @@
+#ifndef JPEGZOOM_JPEGENC_FAST_YUY2_JPEG_ENCODER_H
+#define JPEGZOOM_JPEGENC_FAST_YUY2_JPEG_ENCODER_H
+
+#include <cstdint>
+
+#include "support/cpu_features.h"
+
+namespace jpegzoom {
+
+// Encodes a YUY2 frame (width even) band by band, writing the same stream as
+// splitting it into planar 4:2:2 and calling EncodePlanar422ToJpeg, with the
+// same capacity rule: nothing at or past outputCapacity, and length left as
+// it was when the stream does not fit or working memory cannot be obtained.
+// Working memory is a few bands, not whole planes.
+void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
+                      int32_t outputCapacity, int32_t& length, SimdLevel level);
+
+}  // namespace jpegzoom
+
+#endif

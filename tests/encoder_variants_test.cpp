@@ -1,0 +1,315 @@
+// Every fast encoder level against the straightforward path, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "api/frame_pipeline.h"
+#include "api/split_yuy2_to_planar422.h"
+#include "jpegenc/block_coder.h"
+#include "jpegenc/fast/encoder_kernels.h"
+#include "jpegenc/fast/quantized_scan_coder.h"
+#include "jpegenc/fast/yuy2_jpeg_encoder.h"
+#include "jpegenc/forward_dct.h"
+#include "jpegenc/jpeg_encoder.h"
+#include "jpegenc/stream_bound.h"
+#include "jpegenc/scan_encoder.h"
+#include "jpegenc/segment_writers.h"
+#include "jpegenc/stream_frame.h"
+
+namespace jpegzoom {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<SimdLevel> SupportedLevels() {
+  std::vector<SimdLevel> levels;
+  for (int level = 0; level <= static_cast<int>(DetectSimdLevel()); ++level) {
+    levels.push_back(static_cast<SimdLevel>(level));
+  }
+  return levels;
+}
+
+enum class Picture { kNoise, kNatural, kFlat, kSaturatedEdges };
+
+// Noise is the entropy coder's worst case (long codes, many 0xFF bytes); the
+// natural picture mixes gradients, edges, texture and mild noise; saturated
+// edges give the largest coefficients.
+Bytes MakeFrame(Picture picture, int32_t width, int32_t height, uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes frame(2 * static_cast<size_t>(width) * height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < 2 * width; ++x) {
+      uint8_t& byte = frame[static_cast<size_t>(y) * 2 * width + x];
+      const int32_t px = x / 2;
+      switch (picture) {
+        case Picture::kNoise:
+          byte = static_cast<uint8_t>(random());
+          break;
+        case Picture::kNatural: {
+          const int32_t base = (x % 2 == 0) ? (px * 3 + y * 2) % 256 : 128 + ((px / 5 + y / 7) % 40);
+          const int32_t edge = ((px / 9 + y / 11) % 2) * 60;
+          const int32_t noise = static_cast<int32_t>(random() % 9) - 4;
+          const int32_t value = base + edge + noise;
+          byte = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+          break;
+        }
+        case Picture::kFlat:
+          byte = (x % 2 == 0) ? 77 : 140;
+          break;
+        case Picture::kSaturatedEdges:
+          byte = (((px + y) / 3) % 2 == 0) ? 0 : 255;
+          break;
+      }
+    }
+  }
+  return frame;
+}
+
+Bytes ReferenceStream(const Bytes& frame, int32_t width, int32_t height, int32_t capacity) {
+  const size_t pixels = static_cast<size_t>(width) * height;
+  Bytes y(pixels + 1), u(pixels / 2 + 1), v(pixels / 2 + 1);
+  SplitYuy2ToPlanar422(frame.data(), width, height, y.data(), u.data(), v.data());
+  Bytes output(static_cast<size_t>(capacity));
+  int32_t length = 0;
+  EncodePlanar422ToJpeg(y.data(), u.data(), v.data(), width, height, output.data(), capacity,
+                        length);
+  output.resize(static_cast<size_t>(length));
+  return output;
+}
+
+// The stream, after checking that no byte at or past `capacity` was touched.
+Bytes FastStream(const Bytes& frame, int32_t width, int32_t height, int32_t capacity,
+                 SimdLevel level) {
+  constexpr uint8_t kGuard = 0xA5;
+  Bytes output(static_cast<size_t>(capacity) + 64, kGuard);
+  int32_t length = 0;
+  EncodeYuy2ToJpeg(frame.data(), width, height, output.data(), capacity, length, level);
+  for (size_t i = static_cast<size_t>(capacity); i < output.size(); ++i) {
+    EXPECT_EQ(output[i], kGuard) << "written past the capacity at " << i;
+  }
+  output.resize(static_cast<size_t>(length));
+  return output;
+}
+
+int32_t RoomFor(int32_t width, int32_t height) {
+  return static_cast<int32_t>(MaxStreamBytes(width, height));
+}
+
+TEST(FastEncoder, MatchesReferenceOverManySizesAndPictures) {
+  const int32_t widths[] = {2, 4, 6, 8, 10, 14, 16, 18, 24, 30, 34, 62, 64, 66, 98, 126, 130, 200};
+  const int32_t heights[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100};
+  uint32_t seed = 1;
+  for (Picture picture : {Picture::kNoise, Picture::kNatural, Picture::kFlat,
+                          Picture::kSaturatedEdges}) {
+    for (int32_t width : widths) {
+      for (int32_t height : heights) {
+        const Bytes frame = MakeFrame(picture, width, height, seed++);
+        const int32_t capacity = RoomFor(width, height);
+        const Bytes expected = ReferenceStream(frame, width, height, capacity);
+        ASSERT_FALSE(expected.empty());
+        for (SimdLevel level : SupportedLevels()) {
+          ASSERT_EQ(FastStream(frame, width, height, capacity, level), expected)
+              << "picture " << static_cast<int>(picture) << ", " << width << " x " << height
+              << ", level " << static_cast<int>(level);
+        }
+      }
+    }
+  }
+}
+
+TEST(FastEncoder, MatchesReferenceOnFullHdFrames) {
+  for (Picture picture : {Picture::kNoise, Picture::kNatural}) {
+    const Bytes frame = MakeFrame(picture, 1920, 1080, 7);
+    const int32_t capacity = RoomFor(1920, 1080);
+    const Bytes expected = ReferenceStream(frame, 1920, 1080, capacity);
+    for (SimdLevel level : SupportedLevels()) {
+      EXPECT_EQ(FastStream(frame, 1920, 1080, capacity, level), expected)
+          << "picture " << static_cast<int>(picture) << ", level " << static_cast<int>(level);
+    }
+  }
+}
+
+// Around the exact length, and deep inside the data, the fast path must fail
+// exactly when the reference does and never write at or past the capacity.
+TEST(FastEncoder, CapacityDecidesLikeTheReference) {
+  const int32_t width = 48;
+  const int32_t height = 40;
+  for (Picture picture : {Picture::kNoise, Picture::kNatural, Picture::kFlat}) {
+    const Bytes frame = MakeFrame(picture, width, height, 3);
+    const int32_t full = static_cast<int32_t>(ReferenceStream(frame, width, height,
+                                                              RoomFor(width, height)).size());
+    for (int32_t capacity : {full + 1, full, full - 1, full - 2, full - 3, full - 5, full / 2,
+                             kStreamHeaderBytes + kStreamTrailerBytes + 1,
+                             kStreamHeaderBytes + kStreamTrailerBytes - 1, 0}) {
+      if (capacity < 0) continue;
+      const Bytes expected = ReferenceStream(frame, width, height, capacity);
+      for (SimdLevel level : SupportedLevels()) {
+        EXPECT_EQ(FastStream(frame, width, height, capacity, level), expected)
+            << "picture " << static_cast<int>(picture) << ", capacity " << capacity << " of "
+            << full << ", level " << static_cast<int>(level);
+      }
+    }
+  }
+}
+
+TEST(FastEncoder, EmptyFrameWritesOnlyHeadersAndEoi) {
+  for (SimdLevel level : SupportedLevels()) {
+    for (const auto& [width, height] : {std::pair{0, 5}, std::pair{6, 0}}) {
+      const Bytes stream =
+          FastStream(MakeFrame(Picture::kNoise, width, height, 1), width, height, 1000, level);
+      ASSERT_EQ(stream.size(), 625u);
+      EXPECT_EQ(stream[623], 0xFF);
+      EXPECT_EQ(stream[624], 0xD9);
+    }
+  }
+}
+
+// Blocks of samples from several distributions through every transform and
+// quantisation kernel, against ForwardDctFloat + QuantizeBlock.
+TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
+  constexpr int32_t kBlocks = 1 << 20;
+  std::mt19937 random(11);
+  Bytes samples(64 * static_cast<size_t>(kBlocks));
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    const int kind = b % 4;
+    const int base = static_cast<int>(random() % 256);
+    for (int k = 0; k < 64; ++k) {
+      int value = 0;
+      switch (kind) {
+        case 0: value = static_cast<int>(random() % 256); break;              // noise
+        case 1: value = (random() % 2) ? 255 : 0; break;                       // extremes
+        case 2: value = base + (k % 8) * 3 - (k / 8) * 2 + static_cast<int>(random() % 5); break;
+        case 3: value = ((k % 8) + (k / 8)) % 2 ? base : 255 - base; break;   // checkerboard
+      }
+      samples[64 * static_cast<size_t>(b) + k] = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+    }
+  }
+  JpegEncoderState state;
+  Bytes headers(kStreamHeaderBytes);
+  BeginStream(state, headers.data(), 8, 8);
+
+  // The first half of the blocks is luma, the second chroma.
+  const int32_t half = kBlocks / 2;
+  const float* divisorTables[2] = {state.lumaDivisors, state.chromaDivisors};
+  std::vector<CoefficientBlock> expected(kBlocks);
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    SampleBlock block;
+    for (int k = 0; k < 64; ++k) block[k] = static_cast<float>(samples[64 * b + k] - 128);
+    ForwardDctFloat(block);
+    QuantizeBlock(block, divisorTables[b / half], expected[b]);
+  }
+  std::vector<DctQuantizeBlocksFn> kernels;
+  for (SimdLevel level : SupportedLevels()) {
+    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(level).dctQuantize;
+    if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end()) kernels.push_back(kernel);
+  }
+  for (size_t n = 0; n < kernels.size(); ++n) {
+    std::vector<QuantizedBlock> blocks(kBlocks);
+    for (int t = 0; t < 2; ++t) {
+      kernels[n](samples.data() + 64 * static_cast<size_t>(t * half), half, divisorTables[t],
+                 blocks.data() + t * half);
+    }
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      uint64_t mask = 0;
+      for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(blocks[b].natural[naturalOfZigzag.index[i]], expected[b][i])
+            << "block " << b << ", zigzag " << i << ", kernel " << n;
+        if (expected[b][i] != 0) mask |= uint64_t{1} << i;
+      }
+      ASSERT_EQ(blocks[b].nonzeroZigzag, mask) << "block " << b << ", kernel " << n;
+    }
+  }
+}
+
+// Coefficient patterns that frames rarely produce: long zero runs (ZRL),
+// a last coefficient at 63, the largest magnitudes, negative DC steps.
+TEST(QuantizedScanCoder, MatchesReferenceBlockCoder) {
+  std::mt19937 random(5);
+  constexpr int32_t kMcus = 3000;
+  std::vector<QuantizedBlock> blocks(3 * kMcus);
+  std::vector<CoefficientBlock> zigzag(3 * kMcus);
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const int density = static_cast<int>(random() % 5);
+    for (int i = 0; i < 64; ++i) {
+      int32_t value = 0;
+      const bool keep = density == 4 ? true : (random() % (1u << (2 * density + 1))) == 0;
+      if (i == 0) {
+        value = static_cast<int32_t>(random() % 2047) - 1023;
+      } else if (keep || (density == 1 && i == 63)) {
+        const int32_t magnitude = (random() % 4 == 0) ? 1023 : 1 + static_cast<int32_t>(random() % 1023 >> (random() % 10));
+        value = (random() % 2) ? magnitude : -magnitude;
+      }
+      zigzag[b][i] = static_cast<int16_t>(value);
+      blocks[b].natural[naturalOfZigzag.index[i]] = static_cast<int16_t>(value);
+      if (value != 0) blocks[b].nonzeroZigzag |= uint64_t{1} << i;
+    }
+  }
+
+  JpegEncoderState reference;
+  Bytes expected(static_cast<size_t>(kMcus) * kMaxMcuBytes + kStreamHeaderBytes);
+  int32_t position = BeginStream(reference, expected.data(), 8, 8);
+  int16_t predictors[3] = {0, 0, 0};
+  for (int32_t m = 0; m < kMcus; ++m) {
+    for (int c = 0; c < 3; ++c) {
+      position = EncodeCoefficientBlock(
+          reference, zigzag[3 * m + c], c == 0 ? reference.dcLumaCodes : reference.dcChromaCodes,
+          c == 0 ? reference.acLumaCodes : reference.acChromaCodes, predictors[c],
+          expected.data(), position);
+    }
+  }
+  position = EndStream(reference, expected.data(), position);
+  expected.resize(static_cast<size_t>(position));
+
+  // The same MCUs, handed over in bands of varying length.
+  std::vector<QuantizedBlock> y, cb, cr;
+  for (int32_t m = 0; m < kMcus; ++m) {
+    y.push_back(blocks[3 * m]);
+    cb.push_back(blocks[3 * m + 1]);
+    cr.push_back(blocks[3 * m + 2]);
+  }
+  JpegEncoderState state;
+  Bytes actual(expected.size() + 64);
+  const int32_t start = BeginStream(state, actual.data(), 8, 8);
+  ValueCodeTable values;
+  BuildValueCodeTable(state, values);
+  ScanCursor cursor =
+      StartScan(state, values, actual.data(), start, static_cast<int32_t>(actual.size()));
+  for (int32_t m = 0; m < kMcus;) {
+    const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), kMcus - m);
+    ASSERT_TRUE(EncodeQuantizedMcus(state, &y[m], &cb[m], &cr[m], count, cursor));
+    m += count;
+  }
+  ASSERT_TRUE(FinishScan(state, cursor));
+  actual.resize(static_cast<size_t>(EndStream(state, actual.data(), cursor.position)));
+  EXPECT_EQ(actual, expected);
+}
+
+TEST(FramePipeline, FastPathMatchesReferenceAcrossZooms) {
+  const int32_t width = 90;
+  const int32_t height = 50;
+  const Bytes source = MakeFrame(Picture::kNatural, width, height, 9);
+  const int32_t capacity = RoomFor(width, height);
+  for (int32_t cropWidth : {0, 1, 31, width - 1, width}) {
+    Bytes referenceFrame = source;
+    Bytes expected(static_cast<size_t>(capacity));
+    expected.resize(static_cast<size_t>(ReferenceZoomAndEncodeFrame(
+        referenceFrame.data(), cropWidth, 0, expected.data(), capacity, width, height)));
+    ASSERT_FALSE(expected.empty());
+    for (SimdLevel level : SupportedLevels()) {
+      Bytes frame = source;
+      Bytes actual(static_cast<size_t>(capacity));
+      actual.resize(static_cast<size_t>(ZoomAndEncodeFrameAtLevel(
+          frame.data(), cropWidth, 0, actual.data(), capacity, width, height, level)));
+      EXPECT_EQ(actual, expected) << "cropWidth " << cropWidth;
+      EXPECT_EQ(frame, referenceFrame) << "cropWidth " << cropWidth;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jpegzoom
