@@ -9,6 +9,7 @@
 
 #include "support/cpu_features.h"
 #include "zoom/zoom_columns.h"
+#include "zoom/zoom_dyadic_rows.h"
 #include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 
@@ -54,7 +55,7 @@ void ExpectLevelsMatchReference(const ExactFrame& input, int32_t width, int32_t 
   for (SimdLevel level : SupportedLevels()) {
     ExactFrame actual = input.Copy();
     ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
-    ASSERT_TRUE(actual == expected) << Describe(level, width, height, window);
+    EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
   }
 }
 
@@ -168,6 +169,39 @@ TEST(ZoomVariants, ShortcutsMatchReference) {
     EXPECT_EQ(ZoomYuy2InPlaceAtLevel(frame.bytes.get(), 2, 0, {0, 0, 0, 0}, level), 0);
   }
   EXPECT_EQ(frame.bytes[3], 4);
+}
+
+// Steps that are multiples of 1/16 go through the integer blends, which rest
+// on the double blends being exact for such weights; coarser and finer steps
+// (1/32, 31/32) stay on the double kernels.
+TEST(ZoomVariants, DyadicStepsMatchReference) {
+  std::mt19937 rng(16);
+  for (int32_t width : {32, 96, 640, 1920}) {
+    for (int32_t height : {1, 3, 18, 45}) {
+      const ExactFrame noise = NoiseFrame(width, height, rng);
+      const ExactFrame flat = FlatFrame(width, height, 255, 255);
+      for (int32_t sixteenths : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15}) {
+        const int32_t crop = width * sixteenths / 16;
+        ExpectLevelsMatchReference(noise, width, height, {0, 0, crop, 0});
+        ExpectLevelsMatchReference(flat, width, height, {0, 0, crop, 0});
+      }
+      ExpectLevelsMatchReference(noise, width, height, {0, 0, width / 32, 0});
+      ExpectLevelsMatchReference(noise, width, height, {0, 0, width * 31 / 32, 0});
+      ExpectLevelsMatchReference(noise, width, height, {2, 1, 2 + width / 4, 0});
+    }
+  }
+}
+
+TEST(ZoomVariants, DyadicStepBitsFindsTheCoarsestGrid) {
+  EXPECT_EQ(DyadicStepBits(0.0), 0);
+  EXPECT_EQ(DyadicStepBits(1.0), 0);
+  EXPECT_EQ(DyadicStepBits(0.5), 1);
+  EXPECT_EQ(DyadicStepBits(0.75), 2);
+  EXPECT_EQ(DyadicStepBits(3.0 / 16), 4);
+  EXPECT_EQ(DyadicStepBits(1.0 / 32), -1);
+  EXPECT_EQ(DyadicStepBits(1.0 / 3), -1);
+  EXPECT_EQ(DyadicStepBits(2.0), -1);
+  EXPECT_EQ(DyadicStepBits(-0.5), -1);
 }
 
 TEST(ZoomVariants, DefaultEntryMatchesReference) {

@@ -7,6 +7,7 @@
 #include "support/heap_buffer.h"
 #include "zoom/bilinear_blend.h"
 #include "zoom/zoom_columns.h"
+#include "zoom/zoom_dyadic_rows.h"
 #include "zoom/zoom_row_kernels.h"
 
 namespace jpegzoom {
@@ -66,7 +67,11 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
   HeapBuffer planStorage(sizeof(RowPlan) * static_cast<std::size_t>(height));
   HeapBuffer columnStorage(ZoomColumnsBytes(width));
   HeapBuffer rowBuffer(rowBytes);
-  if (!planStorage.ok() || !columnStorage.ok() || !rowBuffer.ok()) return -1;
+  const int32_t dyadicBits = DyadicStepBits(k);
+  HeapBuffer dyadicStorage(dyadicBits >= 0 ? DyadicRowsBytes(width) : 0);
+  if (!planStorage.ok() || !columnStorage.ok() || !rowBuffer.ok() || !dyadicStorage.ok()) {
+    return -1;
+  }
 
   // Rows are written bottom-up; when no output row reads below itself, every
   // row it reads is still the input when it is written.
@@ -85,6 +90,8 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
   const uint8_t* source = inPlace ? frame : sourceCopy.data();
   const ZoomColumns columns = BuildZoomColumns(columnStorage.data(), width, k, leftEven);
   const ZoomRowKernel vectorKernel = SelectRowKernel(level);
+  DyadicRows dyadic{};
+  if (dyadicBits >= 0) dyadic = BuildDyadicRows(dyadicStorage.data(), columns, dyadicBits);
 
   for (int32_t i = height - 1; i >= 0; --i) {
     const RowPlan& plan = plans[i];
@@ -95,9 +102,13 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
     }
     const bool readsItself = inPlace && std::max(plan.upper, plan.lower) == i;
     uint8_t* out = readsItself ? rowBuffer.data() : target;
-    ZoomRow(columns, vectorKernel,
-            {source + rowBytes * plan.upper, source + rowBytes * plan.lower, plan.fy, plan.wy},
-            out);
+    if (dyadicBits >= 0) {
+      ZoomRowDyadic(dyadic, source, rowBytes, plan.upper, plan.lower, plan.fy, level, out);
+    } else {
+      ZoomRow(columns, vectorKernel,
+              {source + rowBytes * plan.upper, source + rowBytes * plan.lower, plan.fy, plan.wy},
+              out);
+    }
     if (readsItself) std::memcpy(target, out, rowBytes);
   }
   return 0;
