@@ -21,10 +21,56 @@ void FindVectorColumns(ZoomColumns& c) {
   c.vectorEnd = c.vectorBegin + (begin < c.width ? (end - begin) / 4 * 4 : 0);
 }
 
+constexpr int32_t kShuffleGroup = 4;
+constexpr uint8_t kZeroByte = 0x80;  // a shuffle index that yields 0
+
+int32_t ShuffleGroups(int32_t width) { return width / kShuffleGroup + 1; }
+
+// One shuffle: sample t of the group at offsets[t] + extra - base, as lane t.
+void FillShuffle(uint8_t* shuffle, const int32_t* offsets, int32_t extra, int32_t base) {
+  for (int32_t t = 0; t < kShuffleGroup; ++t) {
+    shuffle[4 * t] = static_cast<uint8_t>(offsets[t] + extra - base);
+    shuffle[4 * t + 1] = shuffle[4 * t + 2] = shuffle[4 * t + 3] = kZeroByte;
+  }
+}
+
+void BuildShuffles(ZoomColumns& c) {
+  const int32_t rowBytes = 2 * c.width;
+  for (int32_t j = c.vectorBegin, g = 0; j < c.vectorEnd; j += kShuffleGroup, ++g) {
+    const int32_t lb = SampleWindow(c.lumaLeft + j, c.lumaRight + j, kShuffleGroup, 0, rowBytes);
+    const int32_t cb =
+        SampleWindow(c.chromaLeft + j, c.chromaRight + j, kShuffleGroup, 2, rowBytes);
+    c.lumaWindow[g] = lb;
+    c.chromaWindow[g] = cb;
+    if (lb < 0 || cb < 0) continue;
+    uint8_t* shuffle = c.shuffles + 96 * g;
+    FillShuffle(shuffle, c.lumaLeft + j, 0, lb);
+    FillShuffle(shuffle + 16, c.lumaRight + j, 0, lb);
+    FillShuffle(shuffle + 32, c.chromaLeft + j, 0, cb);
+    FillShuffle(shuffle + 48, c.chromaRight + j, 0, cb);
+    FillShuffle(shuffle + 64, c.chromaLeft + j, 2, cb);
+    FillShuffle(shuffle + 80, c.chromaRight + j, 2, cb);
+  }
+}
+
 }  // namespace
 
+int32_t SampleWindow(const int32_t* left, const int32_t* right, int32_t count, int32_t extra,
+                     int32_t rowBytes) {
+  constexpr int32_t kWindow = 16;
+  const int32_t base = left[0];
+  for (int32_t t = 0; t < count; ++t) {
+    if (left[t] < base || right[t] < base || left[t] + extra >= base + kWindow ||
+        right[t] + extra >= base + kWindow) {
+      return -1;
+    }
+  }
+  return base + kWindow <= rowBytes ? base : -1;
+}
+
 std::size_t ZoomColumnsBytes(int32_t width) {
-  return static_cast<std::size_t>(width) * (4 * sizeof(double) + 4 * sizeof(int32_t));
+  return static_cast<std::size_t>(width) * (4 * sizeof(double) + 4 * sizeof(int32_t)) +
+         static_cast<std::size_t>(ShuffleGroups(width)) * (2 * sizeof(int32_t) + 96);
 }
 
 ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t leftEven) {
@@ -40,6 +86,9 @@ ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t 
   c.lumaRight = offsets + width;
   c.chromaLeft = offsets + 2 * width;
   c.chromaRight = offsets + 3 * width;
+  c.lumaWindow = offsets + 4 * width;
+  c.chromaWindow = c.lumaWindow + ShuffleGroups(width);
+  c.shuffles = reinterpret_cast<uint8_t*>(c.chromaWindow + ShuffleGroups(width));
 
   const int32_t lastPair = width / 2 - 1;
   for (int32_t j = 0; j < width; ++j) {
@@ -59,6 +108,7 @@ ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t 
     c.chromaWx[j] = secondOfPair ? wx : 1.0;
   }
   FindVectorColumns(c);
+  BuildShuffles(c);
   return c;
 }
 

@@ -25,7 +25,21 @@ struct ZoomColumns {
   // read at any of the offsets stays inside the row.
   int32_t vectorBegin;
   int32_t vectorEnd;
+  // For the byte-shuffle kernel, per group of 4 columns from vectorBegin: the
+  // 16-byte windows of the row at the group's first luma and chroma offsets
+  // (-1 where the group's samples do not fit one), and 96 bytes of shuffles
+  // that spread the left and right luma, U and V samples of the group into
+  // 32-bit lanes.
+  int32_t* lumaWindow;
+  int32_t* chromaWindow;
+  uint8_t* shuffles;
 };
+
+// The start of the 16-byte window at left[0] that holds the samples at
+// left[t] + d and right[t] + d for t < count and 0 <= d <= extra, or -1 when
+// they do not fit it or it would reach past rowBytes.
+int32_t SampleWindow(const int32_t* left, const int32_t* right, int32_t count, int32_t extra,
+                     int32_t rowBytes);
 
 std::size_t ZoomColumnsBytes(int32_t width);
 

@@ -1,7 +1,6 @@
 #include "zoom/zoom_dyadic_rows.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "support/target_attributes.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 constexpr int32_t kMaxBits = 4;  // keeps every vertical sum below 2^16
 constexpr int32_t kGroup = 8;
-constexpr int32_t kWindow = 16;
 
 int32_t Groups(int32_t width) { return width / kGroup; }
 
@@ -63,24 +61,13 @@ void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, ui
 }
 #endif
 
-// The window at the group's first sample, if all of its samples lie in it
-// and it lies in the row; -1 otherwise.
-int32_t GroupWindow(const int32_t* left, const int32_t* right, int32_t extra, int32_t rowBytes) {
-  const int32_t base = left[0];
-  for (int32_t t = 0; t < kGroup; ++t) {
-    for (int32_t offset : {left[t], right[t]}) {
-      if (offset < base || offset + extra >= base + kWindow) return -1;
-    }
-  }
-  return base + kWindow <= rowBytes ? base : -1;
-}
-
 void BuildShuffles(DyadicRows& rows) {
   const ZoomColumns& c = *rows.columns;
   for (int32_t g = 0; g < Groups(c.width); ++g) {
     const int32_t j = g * kGroup;
-    rows.lumaWindow[g] = GroupWindow(c.lumaLeft + j, c.lumaRight + j, 0, 2 * c.width);
-    rows.chromaWindow[g] = GroupWindow(c.chromaLeft + j, c.chromaRight + j, 2, 2 * c.width);
+    rows.lumaWindow[g] = SampleWindow(c.lumaLeft + j, c.lumaRight + j, kGroup, 0, 2 * c.width);
+    rows.chromaWindow[g] =
+        SampleWindow(c.chromaLeft + j, c.chromaRight + j, kGroup, 2, 2 * c.width);
     uint8_t* shuffle = rows.shuffles + 48 * g;
     uint8_t* weight = rows.weights + 32 * g;
     for (int32_t t = 0; t < kGroup; ++t) {

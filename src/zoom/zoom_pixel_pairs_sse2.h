@@ -14,6 +14,23 @@ inline __m128i SampleByte2(__m128i words) {
   return _mm_and_si128(_mm_srli_epi32(words, 16), _mm_set1_epi32(0xFF));
 }
 
+// The samples four output pixels blend from one source row, one per 32-bit
+// lane: left and right luma, U and V.
+struct RowSamples {
+  __m128i lumaLeft;
+  __m128i lumaRight;
+  __m128i uLeft;
+  __m128i uRight;
+  __m128i vLeft;
+  __m128i vRight;
+};
+
+// From 4-byte reads at the left luma, left chroma and right chroma offsets.
+inline RowSamples SamplesFromWords(__m128i luma, __m128i chromaLeft, __m128i chromaRight) {
+  return {SampleByte0(luma),        SampleByte2(luma),        SampleByte0(chromaLeft),
+          SampleByte0(chromaRight), SampleByte2(chromaLeft), SampleByte2(chromaRight)};
+}
+
 // Stores four output pixels (two pairs) from their truncated luma and chroma
 // values, one per 32-bit lane: the low 8 bits of each, and per pair the two
 // pixels' U and V summed and halved.

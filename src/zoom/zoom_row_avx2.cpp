@@ -20,9 +20,27 @@ struct Lanes {
   JPEGZOOM_ROW_TARGET static Weights RowWeights(double fy, double wy) {
     return {_mm256_set1_pd(fy), _mm256_set1_pd(wy)};
   }
+  JPEGZOOM_ROW_TARGET static __m128i Load16(const void* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
   JPEGZOOM_ROW_TARGET static __m128i Gather4(const uint8_t* row, const int32_t* offsets) {
-    return _mm_i32gather_epi32(reinterpret_cast<const int*>(row),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets)), 1);
+    return _mm_i32gather_epi32(reinterpret_cast<const int*>(row), Load16(offsets), 1);
+  }
+  // Two 16-byte reads and a shuffle per sample; gathers where the group's
+  // samples do not fit the windows.
+  JPEGZOOM_ROW_TARGET static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c,
+                                                    int32_t j, int32_t group) {
+    const int32_t lb = c.lumaWindow[group], cb = c.chromaWindow[group];
+    if (lb < 0 || cb < 0) {
+      return SamplesFromWords(Gather4(row, c.lumaLeft + j), Gather4(row, c.chromaLeft + j),
+                              Gather4(row, c.chromaRight + j));
+    }
+    const __m128i luma = Load16(row + lb);
+    const __m128i chroma = Load16(row + cb);
+    const uint8_t* s = c.shuffles + 96 * group;
+    return {_mm_shuffle_epi8(luma, Load16(s)),        _mm_shuffle_epi8(luma, Load16(s + 16)),
+            _mm_shuffle_epi8(chroma, Load16(s + 32)), _mm_shuffle_epi8(chroma, Load16(s + 48)),
+            _mm_shuffle_epi8(chroma, Load16(s + 64)), _mm_shuffle_epi8(chroma, Load16(s + 80))};
   }
   JPEGZOOM_ROW_TARGET static __m128i Blend4(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
                                             const double* fx, const double* wx, const Weights& w) {

@@ -36,6 +36,11 @@ struct Lanes {
     return _mm_setr_epi32(Load32(row + offsets[0]), Load32(row + offsets[1]),
                           Load32(row + offsets[2]), Load32(row + offsets[3]));
   }
+  JPEGZOOM_ROW_TARGET static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c,
+                                                    int32_t j, int32_t) {
+    return SamplesFromWords(Gather4(row, c.lumaLeft + j), Gather4(row, c.chromaLeft + j),
+                            Gather4(row, c.chromaRight + j));
+  }
   template <int kHalf>
   JPEGZOOM_ROW_TARGET static __m128i BlendHalf(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
                                                const double* fx, const double* wx,

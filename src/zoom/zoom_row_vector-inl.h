@@ -2,7 +2,7 @@
 // an anonymous namespace by each kernel's file, after it defines
 // JPEGZOOM_ROW_TARGET and a type Lanes with, for its instruction set:
 //   Weights RowWeights(fy, wy)
-//   __m128i Gather4(row, offsets)        4-byte reads at four offsets
+//   RowSamples LoadSamples(row, columns, j, group)   group = (j - vectorBegin) / 4
 //   __m128i Blend4(p00, p10, p01, p11, fx, wx, weights)
 //   __m128i BlendHorizontal4(p00, p10, fx, wx)
 // which return the truncated values as four int32 lanes.
@@ -11,31 +11,23 @@ JPEGZOOM_ROW_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int3
                                        const ZoomRowSources& row, uint8_t* out) {
   const Lanes::Weights weights = Lanes::RowWeights(row.fy, row.wy);
   const bool vertical = row.fy != 0.0;
-  for (int32_t j = begin; j < end; j += 4) {
-    const __m128i upperLuma = Lanes::Gather4(row.upper, c.lumaLeft + j);
-    const __m128i upperLeft = Lanes::Gather4(row.upper, c.chromaLeft + j);
-    const __m128i upperRight = Lanes::Gather4(row.upper, c.chromaRight + j);
+  for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end; j += 4, ++group) {
+    const RowSamples a = Lanes::LoadSamples(row.upper, c, j, group);
     const double* lumaFx = c.lumaFx + j;
     const double* lumaWx = c.lumaWx + j;
     const double* chromaFx = c.chromaFx + j;
     const double* chromaWx = c.chromaWx + j;
     __m128i y, u, v;
     if (vertical) {
-      const __m128i lowerLuma = Lanes::Gather4(row.lower, c.lumaLeft + j);
-      const __m128i lowerLeft = Lanes::Gather4(row.lower, c.chromaLeft + j);
-      const __m128i lowerRight = Lanes::Gather4(row.lower, c.chromaRight + j);
-      y = Lanes::Blend4(SampleByte0(upperLuma), SampleByte2(upperLuma), SampleByte0(lowerLuma),
-                        SampleByte2(lowerLuma), lumaFx, lumaWx, weights);
-      u = Lanes::Blend4(SampleByte0(upperLeft), SampleByte0(upperRight), SampleByte0(lowerLeft),
-                        SampleByte0(lowerRight), chromaFx, chromaWx, weights);
-      v = Lanes::Blend4(SampleByte2(upperLeft), SampleByte2(upperRight), SampleByte2(lowerLeft),
-                        SampleByte2(lowerRight), chromaFx, chromaWx, weights);
+      const RowSamples b = Lanes::LoadSamples(row.lower, c, j, group);
+      y = Lanes::Blend4(a.lumaLeft, a.lumaRight, b.lumaLeft, b.lumaRight, lumaFx, lumaWx,
+                        weights);
+      u = Lanes::Blend4(a.uLeft, a.uRight, b.uLeft, b.uRight, chromaFx, chromaWx, weights);
+      v = Lanes::Blend4(a.vLeft, a.vRight, b.vLeft, b.vRight, chromaFx, chromaWx, weights);
     } else {
-      y = Lanes::BlendHorizontal4(SampleByte0(upperLuma), SampleByte2(upperLuma), lumaFx, lumaWx);
-      u = Lanes::BlendHorizontal4(SampleByte0(upperLeft), SampleByte0(upperRight), chromaFx,
-                                  chromaWx);
-      v = Lanes::BlendHorizontal4(SampleByte2(upperLeft), SampleByte2(upperRight), chromaFx,
-                                  chromaWx);
+      y = Lanes::BlendHorizontal4(a.lumaLeft, a.lumaRight, lumaFx, lumaWx);
+      u = Lanes::BlendHorizontal4(a.uLeft, a.uRight, chromaFx, chromaWx);
+      v = Lanes::BlendHorizontal4(a.vLeft, a.vRight, chromaFx, chromaWx);
     }
     StoreTwoPixelPairs(out + 2 * j, y, u, v);
   }
