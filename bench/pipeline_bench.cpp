@@ -1,6 +1,7 @@
 // Both exports beside the peer pipeline (libswscale + libjpeg-turbo, and the
-// FFmpeg decoder before them for ZoomJPEG), the peer's stages alone, and the
-// straightforward reference path, on the same frames in one run. Each
+// FFmpeg decoder before them for ZoomJPEG), the peer's stages alone, the
+// straightforward reference path and ZoomYUY2's steps with the fast zoom, on
+// the same frames in one run. Each
 // benchmark first makes one call with the heap counted and reports its peak
 // working memory per pixel.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "peer_pipeline.h"
 #include "support/heap_buffer.h"
 #include "zoom/zoom_window.h"
+#include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
@@ -44,10 +46,13 @@ Inputs& InputsFor(const Case& c) {
   return in;
 }
 
-// The straightforward path: reference zoom, split and encoder.
-int32_t ReferenceZoomYuy2(uint8_t* frame, const Case& c, uint8_t* out, int32_t capacity) {
-  if (ZoomYuy2InPlace(frame, c.width, c.height, ZoomWindow{0, 0, c.cropWidth, c.CropHeight()}) !=
-      0) {
+// The steps of ZoomYUY2 with a chosen zoom: with the reference zoom this is
+// the straightforward path, with the fast zoom what the export does once it
+// calls it.
+using ZoomFunction = int32_t (*)(uint8_t*, int32_t, int32_t, ZoomWindow);
+int32_t ZoomSplitEncode(ZoomFunction zoom, uint8_t* frame, const Case& c, uint8_t* out,
+                        int32_t capacity) {
+  if (zoom(frame, c.width, c.height, ZoomWindow{0, 0, c.cropWidth, c.CropHeight()}) != 0) {
     return 0;
   }
   const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height;
@@ -105,7 +110,11 @@ const std::vector<std::pair<std::string, Operation>>& Operations() {
        }},
       {"Reference/ZoomYUY2",
        [](const Case& c, Inputs&, uint8_t* frame, uint8_t* out, int32_t capacity) {
-         return ReferenceZoomYuy2(frame, c, out, capacity);
+         return ZoomSplitEncode(ZoomYuy2InPlace, frame, c, out, capacity);
+       }},
+      {"FastZoom/ZoomYUY2",
+       [](const Case& c, Inputs&, uint8_t* frame, uint8_t* out, int32_t capacity) {
+         return ZoomSplitEncode(ZoomYuy2InPlaceFast, frame, c, out, capacity);
        }},
       {"Ours/ZoomJPEG",
        [](const Case& c, Inputs& in, uint8_t*, uint8_t* out, int32_t capacity) {
