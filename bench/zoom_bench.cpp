@@ -63,13 +63,20 @@ void SplitCase(benchmark::State& state, const Case& c) {
 int main(int argc, char** argv) {
   using namespace jpegzoom;
   using namespace jpegzoom::bench;
-  for (const Case& c : StandardCases()) {
+  std::vector<Case> cases = StandardCases();
+  // A step that is not a multiple of 1/16, for the double-precision kernels.
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
+    cases.push_back({w, h, w / 2 + 1, Picture::kNatural});
+  }
+  for (const Case& c : cases) {
     if (c.picture != Picture::kNatural) continue;  // the zoom does not look at the values
     benchmark::RegisterBenchmark(("Zoom/Reference/" + c.Name()).c_str(),
                                  [c](benchmark::State& s) { ZoomCase(s, c, ZoomYuy2InPlace); })
         ->Unit(benchmark::kMillisecond);
+    // At cropWidth = width the fast zoom returns at once (the identity); its
+    // untimed frame restores would dominate the run.
     for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2}) {
-      if (level > DetectSimdLevel()) continue;
+      if (level > DetectSimdLevel() || c.cropWidth == c.width) continue;
       benchmark::RegisterBenchmark(
           (std::string("Zoom/") + LevelName(level) + "/" + c.Name()).c_str(),
           [c, level](benchmark::State& s) {

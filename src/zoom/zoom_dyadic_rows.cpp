@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "support/target_attributes.h"
-
 #if defined(JPEGZOOM_X86)
 #include <immintrin.h>
 #endif
@@ -18,8 +16,8 @@ int32_t Groups(int32_t width) { return width / kGroup; }
 
 // The horizontal blends of columns [begin, end) of source row `row` into the
 // Y, U and V arrays.
-void BlendRowHorizontally(const DyadicRows& rows, const uint8_t* row, int32_t begin, int32_t end,
-                          uint16_t* blend) {
+void BlendColumnsHorizontally(const DyadicRows& rows, const uint8_t* row, int32_t begin,
+                              int32_t end, uint16_t* blend) {
   const ZoomColumns& c = *rows.columns;
   uint16_t* y = blend;
   uint16_t* u = blend + c.width;
@@ -32,34 +30,6 @@ void BlendRowHorizontally(const DyadicRows& rows, const uint8_t* row, int32_t be
     v[j] = static_cast<uint16_t>(row[cl + 2] * rows.chromaWx[j] + row[cr + 2] * rows.chromaFx[j]);
   }
 }
-
-#if defined(JPEGZOOM_X86)
-// Eight columns a step: one byte shuffle per component lines up the (left,
-// right) sample pairs, one multiply-add of bytes blends them.
-JPEGZOOM_TARGET("avx2")
-void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend) {
-  const int32_t n = rows.columns->width;
-  for (int32_t g = 0; g < Groups(n); ++g) {
-    const int32_t j = g * kGroup;
-    if (rows.lumaWindow[g] < 0 || rows.chromaWindow[g] < 0) {
-      BlendRowHorizontally(rows, row, j, j + kGroup, blend);
-      continue;
-    }
-    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    const uint8_t* shuffle = rows.shuffles + 48 * g;
-    const uint8_t* weight = rows.weights + 32 * g;
-    const __m128i luma = load(row + rows.lumaWindow[g]);
-    const __m128i chroma = load(row + rows.chromaWindow[g]);
-    auto store = [](uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
-    store(blend + j, _mm_maddubs_epi16(_mm_shuffle_epi8(luma, load(shuffle)), load(weight)));
-    store(blend + n + j,
-          _mm_maddubs_epi16(_mm_shuffle_epi8(chroma, load(shuffle + 16)), load(weight + 16)));
-    store(blend + 2 * n + j,
-          _mm_maddubs_epi16(_mm_shuffle_epi8(chroma, load(shuffle + 32)), load(weight + 16)));
-  }
-  BlendRowHorizontally(rows, row, Groups(n) * kGroup, n, blend);
-}
-#endif
 
 void BuildShuffles(DyadicRows& rows) {
   const ZoomColumns& c = *rows.columns;
@@ -87,31 +57,18 @@ void BuildShuffles(DyadicRows& rows) {
 }
 
 const uint16_t* CachedBlend(DyadicRows& rows, const uint8_t* source, std::size_t rowBytes,
-                            int32_t row, int32_t keep, SimdLevel level) {
+                            int32_t row, int32_t keep) {
   for (int s = 0; s < 2; ++s) {
     if (rows.cachedRow[s] == row) return rows.blends[s];
   }
   const int s = rows.cachedRow[0] == keep ? 1 : 0;
-#if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kAvx2) {
-    BlendRowHorizontallyShuffled(rows, source + rowBytes * row, rows.blends[s]);
-    rows.cachedRow[s] = row;
-    return rows.blends[s];
-  }
-#endif
-  BlendRowHorizontally(rows, source + rowBytes * row, 0, rows.columns->width, rows.blends[s]);
+  rows.kernels.horizontal(rows, source + rowBytes * row, rows.blends[s]);
   rows.cachedRow[s] = row;
   return rows.blends[s];
 }
 
-struct VerticalWeights {
-  uint16_t wy;
-  uint16_t fy;
-  int32_t shift;
-};
-
-void BlendVerticallyScalar(const DyadicRows& rows, const uint16_t* a, const uint16_t* b,
-                           VerticalWeights w, int32_t begin, uint8_t* out) {
+void BlendColumnsVertically(const DyadicRows& rows, const uint16_t* a, const uint16_t* b,
+                            DyadicVerticalWeights w, int32_t begin, uint8_t* out) {
   const int32_t n = rows.columns->width;
   // Element i of the Y (plane 0), U (1) or V (2) blends.
   auto at = [&](int32_t plane, int32_t i) {
@@ -126,11 +83,52 @@ void BlendVerticallyScalar(const DyadicRows& rows, const uint16_t* a, const uint
   }
 }
 
+}  // namespace
+
+void BlendRowHorizontallyScalar(const DyadicRows& rows, const uint8_t* row, uint16_t* blend) {
+  BlendColumnsHorizontally(rows, row, 0, rows.columns->width, blend);
+}
+
+void BlendRowsVerticallyScalar(const DyadicRows& rows, const uint16_t* upper,
+                               const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out) {
+  BlendColumnsVertically(rows, upper, lower, w, 0, out);
+}
+
 #if defined(JPEGZOOM_X86)
+// Eight columns a step: one byte shuffle per component lines up the (left,
+// right) sample pairs, one multiply-add of bytes blends them.
+JPEGZOOM_TARGET("avx2")
+void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend) {
+  const int32_t n = rows.columns->width;
+  for (int32_t g = 0; g < Groups(n); ++g) {
+    const int32_t j = g * kGroup;
+    if (rows.lumaWindow[g] < 0 || rows.chromaWindow[g] < 0) {
+      BlendColumnsHorizontally(rows, row, j, j + kGroup, blend);
+      continue;
+    }
+    auto load = [](const uint8_t* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const uint8_t* shuffle = rows.shuffles + 48 * g;
+    const uint8_t* weight = rows.weights + 32 * g;
+    const __m128i luma = load(row + rows.lumaWindow[g]);
+    const __m128i chroma = load(row + rows.chromaWindow[g]);
+    auto store = [](uint16_t* p, __m128i v) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    };
+    store(blend + j, _mm_maddubs_epi16(_mm_shuffle_epi8(luma, load(shuffle)), load(weight)));
+    store(blend + n + j,
+          _mm_maddubs_epi16(_mm_shuffle_epi8(chroma, load(shuffle + 16)), load(weight + 16)));
+    store(blend + 2 * n + j,
+          _mm_maddubs_epi16(_mm_shuffle_epi8(chroma, load(shuffle + 32)), load(weight + 16)));
+  }
+  BlendColumnsHorizontally(rows, row, Groups(n) * kGroup, n, blend);
+}
+
 // Eight pixels a step in 16-bit lanes: every sum is below 2^16.
 JPEGZOOM_TARGET("sse2")
-int32_t BlendVerticallySse2(const DyadicRows& rows, const uint16_t* a, const uint16_t* b,
-                            VerticalWeights w, uint8_t* out) {
+void BlendRowsVerticallySse2(const DyadicRows& rows, const uint16_t* a, const uint16_t* b,
+                             DyadicVerticalWeights w, uint8_t* out) {
   const int32_t n = rows.columns->width;
   const __m128i wy = _mm_set1_epi16(static_cast<int16_t>(w.wy));
   const __m128i fy = _mm_set1_epi16(static_cast<int16_t>(w.fy));
@@ -152,11 +150,9 @@ int32_t BlendVerticallySse2(const DyadicRows& rows, const uint16_t* a, const uin
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j),
                      _mm_or_si128(y, _mm_slli_epi16(chroma, 8)));
   }
-  return end;
+  BlendColumnsVertically(rows, a, b, w, end, out);
 }
 #endif
-
-}  // namespace
 
 int32_t DyadicStepBits(double k) {
   if (!(k >= 0.0 && k <= 1.0)) return -1;
@@ -172,8 +168,10 @@ std::size_t DyadicRowsBytes(int32_t width) {
          static_cast<std::size_t>(Groups(width)) * (2 * sizeof(int32_t) + 48 + 32);
 }
 
-DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t bits) {
+DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t bits,
+                           DyadicKernels kernels) {
   DyadicRows rows;
+  rows.kernels = kernels;
   rows.columns = &columns;
   rows.bits = bits;
   uint16_t* p = reinterpret_cast<uint16_t*>(storage);
@@ -200,19 +198,14 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t
 }
 
 void ZoomRowDyadic(DyadicRows& rows, const uint8_t* source, std::size_t rowBytes, int32_t upper,
-                   int32_t lower, double fy, SimdLevel level, uint8_t* out) {
-  const uint16_t* a = CachedBlend(rows, source, rowBytes, upper, lower, level);
-  const uint16_t* b = CachedBlend(rows, source, rowBytes, lower, upper, level);
+                   int32_t lower, double fy, uint8_t* out) {
+  const uint16_t* a = CachedBlend(rows, source, rowBytes, upper, lower);
+  const uint16_t* b = CachedBlend(rows, source, rowBytes, lower, upper);
   const auto fyScaled = static_cast<uint16_t>(std::ldexp(fy, rows.bits));
-  const VerticalWeights w{static_cast<uint16_t>((1 << rows.bits) - fyScaled), fyScaled,
-                          2 * rows.bits};
-  int32_t done = 0;
-#if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kSse2) done = BlendVerticallySse2(rows, a, b, w, out);
-#else
-  (void)level;
-#endif
-  BlendVerticallyScalar(rows, a, b, w, done, out);
+  rows.kernels.vertical(rows, a, b,
+                        {static_cast<uint16_t>((1 << rows.bits) - fyScaled), fyScaled,
+                         2 * rows.bits},
+                        out);
 }
 
 }  // namespace jpegzoom

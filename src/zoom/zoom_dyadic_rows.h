@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "support/cpu_features.h"
+#include "support/target_attributes.h"
 #include "zoom/zoom_columns.h"
 
 namespace jpegzoom {
@@ -21,9 +21,40 @@ namespace jpegzoom {
 // m for the step k, or -1 when k does not qualify.
 int32_t DyadicStepBits(double k);
 
+struct DyadicRows;
+
+// Vertical weights of an output row, as multiples of 1 / 2^m, and 2m.
+struct DyadicVerticalWeights {
+  uint16_t wy;
+  uint16_t fy;
+  int32_t shift;
+};
+
+// The horizontal blends of a whole source row into Y, U and V arrays, and the
+// vertical blend of two such rows into a whole output row.
+using DyadicHorizontalKernel = void (*)(const DyadicRows& rows, const uint8_t* row,
+                                        uint16_t* blend);
+using DyadicVerticalKernel = void (*)(const DyadicRows& rows, const uint16_t* upper,
+                                      const uint16_t* lower, DyadicVerticalWeights w,
+                                      uint8_t* out);
+struct DyadicKernels {
+  DyadicHorizontalKernel horizontal;
+  DyadicVerticalKernel vertical;
+};
+
+void BlendRowHorizontallyScalar(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
+void BlendRowsVerticallyScalar(const DyadicRows& rows, const uint16_t* upper,
+                               const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
+#if defined(JPEGZOOM_X86)
+void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
+void BlendRowsVerticallySse2(const DyadicRows& rows, const uint16_t* upper,
+                             const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
+#endif
+
 // Integer column weights and the horizontal blends of the two most recently
 // used source rows.
 struct DyadicRows {
+  DyadicKernels kernels;
   const ZoomColumns* columns;
   int32_t bits;
   uint16_t* lumaWx;
@@ -45,12 +76,13 @@ struct DyadicRows {
 
 std::size_t DyadicRowsBytes(int32_t width);
 
-DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t bits);
+DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t bits,
+                           DyadicKernels kernels);
 
 // Writes one output row from source rows upper and lower (of rowBytes each
 // in source) with the vertical fraction fy.
 void ZoomRowDyadic(DyadicRows& rows, const uint8_t* source, std::size_t rowBytes, int32_t upper,
-                   int32_t lower, double fy, SimdLevel level, uint8_t* out);
+                   int32_t lower, double fy, uint8_t* out);
 
 }  // namespace jpegzoom
 

@@ -13,15 +13,24 @@
 namespace jpegzoom {
 namespace {
 
-// The one place where the instruction set picks the row kernel.
-ZoomRowKernel SelectRowKernel(SimdLevel level) {
+struct Kernels {
+  ZoomRowKernel vectorRow;
+  DyadicKernels dyadic;
+};
+
+// The one place where the instruction set picks the kernels.
+Kernels SelectKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kAvx2) return ZoomRowAvx2;
-  if (level >= SimdLevel::kSse2) return ZoomRowSse2;
+  if (level >= SimdLevel::kAvx2) {
+    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallySse2}};
+  }
+  if (level >= SimdLevel::kSse2) {
+    return {ZoomRowSse2, {BlendRowHorizontallyScalar, BlendRowsVerticallySse2}};
+  }
 #else
   (void)level;
 #endif
-  return ZoomRowScalar;
+  return {ZoomRowScalar, {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar}};
 }
 
 // Source rows (clamped into the frame) and vertical weights of one output row.
@@ -89,9 +98,11 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
   }
   const uint8_t* source = inPlace ? frame : sourceCopy.data();
   const ZoomColumns columns = BuildZoomColumns(columnStorage.data(), width, k, leftEven);
-  const ZoomRowKernel vectorKernel = SelectRowKernel(level);
+  const Kernels kernels = SelectKernels(level);
   DyadicRows dyadic{};
-  if (dyadicBits >= 0) dyadic = BuildDyadicRows(dyadicStorage.data(), columns, dyadicBits);
+  if (dyadicBits >= 0) {
+    dyadic = BuildDyadicRows(dyadicStorage.data(), columns, dyadicBits, kernels.dyadic);
+  }
 
   for (int32_t i = height - 1; i >= 0; --i) {
     const RowPlan& plan = plans[i];
@@ -103,9 +114,9 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
     const bool readsItself = inPlace && std::max(plan.upper, plan.lower) == i;
     uint8_t* out = readsItself ? rowBuffer.data() : target;
     if (dyadicBits >= 0) {
-      ZoomRowDyadic(dyadic, source, rowBytes, plan.upper, plan.lower, plan.fy, level, out);
+      ZoomRowDyadic(dyadic, source, rowBytes, plan.upper, plan.lower, plan.fy, out);
     } else {
-      ZoomRow(columns, vectorKernel,
+      ZoomRow(columns, kernels.vectorRow,
               {source + rowBytes * plan.upper, source + rowBytes * plan.lower, plan.fy, plan.wy},
               out);
     }
