@@ -18,6 +18,7 @@
 #include "counting_heap.h"
 #include "jpegenc/jpeg_encoder.h"
 #include "peer_pipeline.h"
+#include "run_benchmarks.h"
 #include "support/heap_buffer.h"
 #include "zoom/zoom_window.h"
 #include "zoom/zoom_yuy2_fast.h"
@@ -159,9 +160,5 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv);
 }

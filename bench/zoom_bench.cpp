@@ -8,6 +8,7 @@
 
 #include "api/split_yuy2_to_planar422.h"
 #include "bench_frames.h"
+#include "run_benchmarks.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
@@ -92,9 +93,5 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv);
 }
