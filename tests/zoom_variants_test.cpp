@@ -142,7 +142,8 @@ TEST(ZoomVariants, MatchReferenceBeyondTheLimits) {
       for (ZoomWindow window : {ZoomWindow{0, 0, width + 1, 0}, ZoomWindow{0, 0, 2 * width, 0},
                                 ZoomWindow{1, 0, width + 1, 0}, ZoomWindow{-3, 0, width / 2, 0},
                                 ZoomWindow{0, -2, width / 2, 0}, ZoomWindow{4, height, width, 0},
-                                ZoomWindow{width, 0, width + width / 3, 0}}) {
+                                ZoomWindow{width, 0, width + width / 3, 0},
+                                ZoomWindow{2, 0, 2 + width, 0}, ZoomWindow{0, 1, width, 0}}) {
         ExpectLevelsMatchReference(input, width, height, window);
       }
     }
