@@ -6,6 +6,7 @@
 #include "jpegenc/fast/yuy2_jpeg_encoder.h"
 #include "jpegenc/jpeg_encoder.h"
 #include "support/heap_buffer.h"
+#include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 
 namespace jpegzoom {
@@ -25,7 +26,8 @@ int32_t ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cro
     return ReferenceZoomAndEncodeFrame(frame, cropWidth, cropHeight, outJpeg, outCapacity, width,
                                        height);
   }
-  if (ZoomYuy2InPlace(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight}) != 0) {
+  if (ZoomYuy2InPlaceAtLevel(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight},
+                             level) != 0) {
     return 0;
   }
   int32_t length = 0;

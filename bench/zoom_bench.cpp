@@ -1,0 +1,97 @@
+// The reference zoom against the fast zoom at every level this CPU supports,
+// and the split into planes, on the pipeline benchmarks' frames and zooms.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/split_yuy2_to_planar422.h"
+#include "bench_frames.h"
+#include "run_benchmarks.h"
+#include "support/cpu_features.h"
+#include "zoom/zoom_yuy2_fast.h"
+#include "zoom/zoom_yuy2_in_place.h"
+
+namespace jpegzoom::bench {
+namespace {
+
+const char* LevelName(SimdLevel level) {
+  switch (level) {
+    case SimdLevel::kScalar: return "Scalar";
+    case SimdLevel::kSse2: return "SSE2";
+    case SimdLevel::kAvx2: return "AVX2";
+    case SimdLevel::kAvx512: return "AVX512";
+  }
+  return "?";
+}
+
+void SetRate(benchmark::State& state, const Case& c) {
+  state.counters["MP/s"] = benchmark::Counter(static_cast<double>(c.width) * c.height / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The frame is restored, untimed, before every call.
+template <typename Zoom>
+void ZoomCase(benchmark::State& state, const Case& c, Zoom zoom) {
+  const std::vector<uint8_t> input = MakeYuy2Frame(c.width, c.height, c.picture);
+  std::vector<uint8_t> frame = input;
+  const ZoomWindow window{0, 0, c.cropWidth, c.CropHeight()};
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(frame.data(), input.data(), frame.size());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(zoom(frame.data(), c.width, c.height, window));
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, c);
+}
+
+void SplitCase(benchmark::State& state, const Case& c) {
+  const std::vector<uint8_t> frame = MakeYuy2Frame(c.width, c.height, c.picture);
+  const size_t pixels = static_cast<size_t>(c.width) * c.height;
+  std::vector<uint8_t> y(pixels), u(pixels / 2), v(pixels / 2);
+  for (auto _ : state) {
+    SplitYuy2ToPlanar422(frame.data(), c.width, c.height, y.data(), u.data(), v.data());
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, c);
+}
+
+}  // namespace
+}  // namespace jpegzoom::bench
+
+int main(int argc, char** argv) {
+  using namespace jpegzoom;
+  using namespace jpegzoom::bench;
+  std::vector<Case> cases = StandardCases();
+  // A step that is not a multiple of 1/16, for the double-precision kernels.
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
+    cases.push_back({w, h, w / 2 + 1, Picture::kNatural});
+  }
+  for (const Case& c : cases) {
+    if (c.picture != Picture::kNatural) continue;  // the zoom does not look at the values
+    benchmark::RegisterBenchmark(("Zoom/Reference/" + c.Name()).c_str(),
+                                 [c](benchmark::State& s) { ZoomCase(s, c, ZoomYuy2InPlace); })
+        ->Unit(benchmark::kMillisecond);
+    // At cropWidth = width the fast zoom returns at once (the identity); its
+    // untimed frame restores would dominate the run.
+    for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2}) {
+      if (level > DetectSimdLevel() || c.cropWidth == c.width) continue;
+      benchmark::RegisterBenchmark(
+          (std::string("Zoom/") + LevelName(level) + "/" + c.Name()).c_str(),
+          [c, level](benchmark::State& s) {
+            ZoomCase(s, c, [level](uint8_t* f, int32_t w, int32_t h, ZoomWindow win) {
+              return ZoomYuy2InPlaceAtLevel(f, w, h, win, level);
+            });
+          })
+          ->Unit(benchmark::kMillisecond);
+    }
+    if (c.cropWidth == c.width) {
+      benchmark::RegisterBenchmark(("Split/" + c.Name()).c_str(),
+                                   [c](benchmark::State& s) { SplitCase(s, c); })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,115 @@
+#include "zoom/zoom_columns.h"
+
+#include "zoom/bilinear_blend.h"
+
+namespace jpegzoom {
+namespace {
+
+bool FitsVectorRead(const ZoomColumns& c, int32_t j) {
+  const int32_t lastRead = 2 * c.width - 4;
+  return c.lumaRight[j] == c.lumaLeft[j] + 2 && c.lumaLeft[j] <= lastRead &&
+         c.chromaLeft[j] <= lastRead && c.chromaRight[j] <= lastRead;
+}
+
+void FindVectorColumns(ZoomColumns& c) {
+  int32_t begin = 0;
+  while (begin < c.width && !FitsVectorRead(c, begin)) ++begin;
+  begin += begin & 1;
+  int32_t end = begin;
+  while (end < c.width && FitsVectorRead(c, end)) ++end;
+  c.vectorBegin = begin < c.width ? begin : 0;
+  c.vectorEnd = c.vectorBegin + (begin < c.width ? (end - begin) / 4 * 4 : 0);
+}
+
+constexpr int32_t kShuffleGroup = 4;
+constexpr uint8_t kZeroByte = 0x80;  // a shuffle index that yields 0
+
+int32_t ShuffleGroups(int32_t width) { return width / kShuffleGroup + 1; }
+
+// One shuffle: sample t of the group at offsets[t] + extra - base, as lane t.
+void FillShuffle(uint8_t* shuffle, const int32_t* offsets, int32_t extra, int32_t base) {
+  for (int32_t t = 0; t < kShuffleGroup; ++t) {
+    shuffle[4 * t] = static_cast<uint8_t>(offsets[t] + extra - base);
+    shuffle[4 * t + 1] = shuffle[4 * t + 2] = shuffle[4 * t + 3] = kZeroByte;
+  }
+}
+
+void BuildShuffles(ZoomColumns& c) {
+  const int32_t rowBytes = 2 * c.width;
+  for (int32_t j = c.vectorBegin, g = 0; j < c.vectorEnd; j += kShuffleGroup, ++g) {
+    const int32_t lb = SampleWindow(c.lumaLeft + j, c.lumaRight + j, kShuffleGroup, 0, rowBytes);
+    const int32_t cb =
+        SampleWindow(c.chromaLeft + j, c.chromaRight + j, kShuffleGroup, 2, rowBytes);
+    c.lumaWindow[g] = lb;
+    c.chromaWindow[g] = cb;
+    if (lb < 0 || cb < 0) continue;
+    uint8_t* shuffle = c.shuffles + 96 * g;
+    FillShuffle(shuffle, c.lumaLeft + j, 0, lb);
+    FillShuffle(shuffle + 16, c.lumaRight + j, 0, lb);
+    FillShuffle(shuffle + 32, c.chromaLeft + j, 0, cb);
+    FillShuffle(shuffle + 48, c.chromaRight + j, 0, cb);
+    FillShuffle(shuffle + 64, c.chromaLeft + j, 2, cb);
+    FillShuffle(shuffle + 80, c.chromaRight + j, 2, cb);
+  }
+}
+
+}  // namespace
+
+int32_t SampleWindow(const int32_t* left, const int32_t* right, int32_t count, int32_t extra,
+                     int32_t rowBytes) {
+  constexpr int32_t kWindow = 16;
+  const int32_t base = left[0];
+  for (int32_t t = 0; t < count; ++t) {
+    if (left[t] < base || right[t] < base || left[t] + extra >= base + kWindow ||
+        right[t] + extra >= base + kWindow) {
+      return -1;
+    }
+  }
+  return base + kWindow <= rowBytes ? base : -1;
+}
+
+std::size_t ZoomColumnsBytes(int32_t width) {
+  return static_cast<std::size_t>(width) * (4 * sizeof(double) + 4 * sizeof(int32_t)) +
+         static_cast<std::size_t>(ShuffleGroups(width)) * (2 * sizeof(int32_t) + 96);
+}
+
+ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t leftEven) {
+  ZoomColumns c;
+  c.width = width;
+  double* doubles = reinterpret_cast<double*>(storage);
+  c.lumaFx = doubles;
+  c.lumaWx = doubles + width;
+  c.chromaFx = doubles + 2 * width;
+  c.chromaWx = doubles + 3 * width;
+  int32_t* offsets = reinterpret_cast<int32_t*>(doubles + 4 * width);
+  c.lumaLeft = offsets;
+  c.lumaRight = offsets + width;
+  c.chromaLeft = offsets + 2 * width;
+  c.chromaRight = offsets + 3 * width;
+  c.lumaWindow = offsets + 4 * width;
+  c.chromaWindow = c.lumaWindow + ShuffleGroups(width);
+  c.shuffles = reinterpret_cast<uint8_t*>(c.chromaWindow + ShuffleGroups(width));
+
+  const int32_t lastPair = width / 2 - 1;
+  for (int32_t j = 0; j < width; ++j) {
+    const double sx = k * static_cast<double>(j);
+    const int32_t f = static_cast<int32_t>(sx);
+    const double fx = sx - f;
+    const double wx = 1.0 - fx;
+    const int32_t col = leftEven + f;
+    c.lumaFx[j] = fx;
+    c.lumaWx[j] = wx;
+    c.lumaLeft[j] = 2 * Clamp(col, width - 1);
+    c.lumaRight[j] = 2 * Clamp(col + 1, width - 1);
+    c.chromaLeft[j] = 4 * Clamp(col >> 1, lastPair) + 1;
+    const bool secondOfPair = (f & 1) != 0;
+    c.chromaRight[j] = secondOfPair ? 4 * Clamp((col >> 1) + 1, lastPair) + 1 : c.chromaLeft[j];
+    c.chromaFx[j] = secondOfPair ? fx : 0.0;
+    c.chromaWx[j] = secondOfPair ? wx : 1.0;
+  }
+  FindVectorColumns(c);
+  BuildShuffles(c);
+  return c;
+}
+
+}  // namespace jpegzoom

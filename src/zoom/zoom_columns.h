@@ -1,0 +1,52 @@
+#ifndef JPEGZOOM_ZOOM_ZOOM_COLUMNS_H
+#define JPEGZOOM_ZOOM_ZOOM_COLUMNS_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace jpegzoom {
+
+// What output column j needs from a source row, the same for every row: byte
+// offsets of its samples and its horizontal weights. Chroma of a column whose
+// source offset is even has no horizontal part; it is stored as the weights
+// (0, 1), which give the same sum. Offsets are clamped into the row.
+struct ZoomColumns {
+  int32_t width;
+  double* lumaFx;
+  double* lumaWx;
+  double* chromaFx;
+  double* chromaWx;
+  int32_t* lumaLeft;     // byte of the left luma sample
+  int32_t* lumaRight;    // byte of the right luma sample
+  int32_t* chromaLeft;   // U byte of the left pair; its V follows 2 bytes on
+  int32_t* chromaRight;  // U byte of the right pair
+  // Columns [vectorBegin, vectorEnd), a multiple of 4 long and starting on a
+  // pair, where the right luma is 2 bytes after the left one and a 4-byte
+  // read at any of the offsets stays inside the row.
+  int32_t vectorBegin;
+  int32_t vectorEnd;
+  // For the byte-shuffle kernel, per group of 4 columns from vectorBegin: the
+  // 16-byte windows of the row at the group's first luma and chroma offsets
+  // (-1 where the group's samples do not fit one), and 96 bytes of shuffles
+  // that spread the left and right luma, U and V samples of the group into
+  // 32-bit lanes.
+  int32_t* lumaWindow;
+  int32_t* chromaWindow;
+  uint8_t* shuffles;
+};
+
+// The start of the 16-byte window at left[0] that holds the samples at
+// left[t] + d and right[t] + d for t < count and 0 <= d <= extra, or -1 when
+// they do not fit it or it would reach past rowBytes.
+int32_t SampleWindow(const int32_t* left, const int32_t* right, int32_t count, int32_t extra,
+                     int32_t rowBytes);
+
+std::size_t ZoomColumnsBytes(int32_t width);
+
+// Fills the tables in storage (ZoomColumnsBytes(width) bytes, suitably aligned
+// for doubles) for the step k and the even left edge.
+ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t leftEven);
+
+}  // namespace jpegzoom
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef JPEGZOOM_ZOOM_ZOOM_ROW_KERNELS_H
+#define JPEGZOOM_ZOOM_ZOOM_ROW_KERNELS_H
+
+#include <cstdint>
+
+#include "support/target_attributes.h"
+#include "zoom/zoom_columns.h"
+
+namespace jpegzoom {
+
+// The two source rows of one output row and its vertical weights. When fy is
+// 0 the lower row carries no weight and is not read.
+struct ZoomRowSources {
+  const uint8_t* upper;
+  const uint8_t* lower;
+  double fy;
+  double wy;
+};
+
+// Writes output columns [begin, end) of one row (bytes 2 x begin onwards of
+// out). begin and end are even; the vector kernels take only the columns
+// [vectorBegin, vectorEnd) of the table.
+using ZoomRowKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_t end,
+                               const ZoomRowSources& row, uint8_t* out);
+
+void ZoomRowScalar(const ZoomColumns& columns, int32_t begin, int32_t end,
+                   const ZoomRowSources& row, uint8_t* out);
+#if defined(JPEGZOOM_X86)
+void ZoomRowSse2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                 const ZoomRowSources& row, uint8_t* out);
+void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                 const ZoomRowSources& row, uint8_t* out);
+#endif
+
+}  // namespace jpegzoom
+
+#endif

@@ -1,0 +1,34 @@
+// The row loop of the vector kernels, four output pixels a step. Included in
+// an anonymous namespace by each kernel's file, after it defines
+// JPEGZOOM_ROW_TARGET and a type Lanes with, for its instruction set:
+//   Weights RowWeights(fy, wy)
+//   RowSamples LoadSamples(row, columns, j, group)   group = (j - vectorBegin) / 4
+//   __m128i Blend4(p00, p10, p01, p11, fx, wx, weights)
+//   __m128i BlendHorizontal4(p00, p10, fx, wx)
+// which return the truncated values as four int32 lanes.
+
+JPEGZOOM_ROW_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int32_t end,
+                                       const ZoomRowSources& row, uint8_t* out) {
+  const Lanes::Weights weights = Lanes::RowWeights(row.fy, row.wy);
+  const bool vertical = row.fy != 0.0;
+  for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end; j += 4, ++group) {
+    const RowSamples a = Lanes::LoadSamples(row.upper, c, j, group);
+    const double* lumaFx = c.lumaFx + j;
+    const double* lumaWx = c.lumaWx + j;
+    const double* chromaFx = c.chromaFx + j;
+    const double* chromaWx = c.chromaWx + j;
+    __m128i y, u, v;
+    if (vertical) {
+      const RowSamples b = Lanes::LoadSamples(row.lower, c, j, group);
+      y = Lanes::Blend4(a.lumaLeft, a.lumaRight, b.lumaLeft, b.lumaRight, lumaFx, lumaWx,
+                        weights);
+      u = Lanes::Blend4(a.uLeft, a.uRight, b.uLeft, b.uRight, chromaFx, chromaWx, weights);
+      v = Lanes::Blend4(a.vLeft, a.vRight, b.vLeft, b.vRight, chromaFx, chromaWx, weights);
+    } else {
+      y = Lanes::BlendHorizontal4(a.lumaLeft, a.lumaRight, lumaFx, lumaWx);
+      u = Lanes::BlendHorizontal4(a.uLeft, a.uRight, chromaFx, chromaWx);
+      v = Lanes::BlendHorizontal4(a.vLeft, a.vRight, chromaFx, chromaWx);
+    }
+    StoreTwoPixelPairs(out + 2 * j, y, u, v);
+  }
+}

@@ -1,0 +1,26 @@
+#ifndef JPEGZOOM_ZOOM_ZOOM_YUY2_FAST_H
+#define JPEGZOOM_ZOOM_ZOOM_YUY2_FAST_H
+
+#include <cstdint>
+
+#include "support/cpu_features.h"
+#include "zoom/zoom_window.h"
+
+namespace jpegzoom {
+
+// The same bytes as ZoomYuy2InPlace, faster: column weights and offsets are
+// computed once per call, rows run through the row kernel of the best
+// instruction set the CPU has (or, for steps that are multiples of 1/16, the
+// exact integer blends of zoom_dyadic_rows.h), and for windows whose rows only
+// ever read at or above the row they write (the exports' windows) the frame
+// is rewritten bottom-up without a scratch frame. Returns 0, or -1 when working memory
+// cannot be obtained; the frame is then left as it was.
+int32_t ZoomYuy2InPlaceFast(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window);
+
+// The same with the row kernel of `level`, which the CPU must support.
+int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window,
+                               SimdLevel level);
+
+}  // namespace jpegzoom
+
+#endif

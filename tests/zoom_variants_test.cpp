@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/cpu_features.h"
+#include "zoom/zoom_columns.h"
+#include "zoom/zoom_dyadic_rows.h"
+#include "zoom/zoom_yuy2_fast.h"
+#include "zoom/zoom_yuy2_in_place.h"
+
+namespace jpegzoom {
+namespace {
+
+// A frame in an allocation of exactly its size, so that a read or write past
+// either end is caught by the address sanitizer.
+struct ExactFrame {
+  explicit ExactFrame(std::size_t size) : bytes(new uint8_t[size]), size(size) {}
+  ExactFrame Copy() const {
+    ExactFrame copy(size);
+    std::memcpy(copy.bytes.get(), bytes.get(), size);
+    return copy;
+  }
+  bool operator==(const ExactFrame& other) const {
+    return size == other.size && std::memcmp(bytes.get(), other.bytes.get(), size) == 0;
+  }
+  std::unique_ptr<uint8_t[]> bytes;
+  std::size_t size;
+};
+
+std::vector<SimdLevel> SupportedLevels() {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level :
+       {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (level <= DetectSimdLevel()) levels.push_back(level);
+  }
+  return levels;
+}
+
+std::string Describe(SimdLevel level, int32_t width, int32_t height, ZoomWindow w) {
+  return "level " + std::to_string(static_cast<int>(level)) + ", " + std::to_string(width) + "x" +
+         std::to_string(height) + ", window (" + std::to_string(w.left) + ", " +
+         std::to_string(w.top) + ", " + std::to_string(w.right) + ")";
+}
+
+// Every supported level must rewrite the frame exactly as the reference does.
+void ExpectLevelsMatchReference(const ExactFrame& input, int32_t width, int32_t height,
+                                ZoomWindow window) {
+  ExactFrame expected = input.Copy();
+  ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+  for (SimdLevel level : SupportedLevels()) {
+    ExactFrame actual = input.Copy();
+    ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
+    EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
+  }
+}
+
+ExactFrame NoiseFrame(int32_t width, int32_t height, std::mt19937& rng) {
+  ExactFrame frame(2 * static_cast<std::size_t>(width) * height);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t i = 0; i < frame.size; ++i) frame.bytes[i] = static_cast<uint8_t>(byte(rng));
+  return frame;
+}
+
+// Uniform and two-valued frames put blends right at integers, where a sum
+// that lands a hair low truncates to the integer below.
+ExactFrame FlatFrame(int32_t width, int32_t height, uint8_t a, uint8_t b) {
+  ExactFrame frame(2 * static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < frame.size; ++i) frame.bytes[i] = (i / 6) % 2 ? a : b;
+  return frame;
+}
+
+std::vector<int32_t> CropWidths(int32_t width, std::mt19937& rng) {
+  std::vector<int32_t> crops = {0, 1, 2, 3, width / 2, width / 3, width - 1, width};
+  std::uniform_int_distribution<int32_t> any(0, width);
+  for (int n = 0; n < 3; ++n) crops.push_back(any(rng) | 1);
+  crops.push_back(any(rng));
+  return crops;
+}
+
+const int32_t kWidths[] = {2, 4, 6, 8, 10, 14, 30, 98, 102, 638, 1922};
+const int32_t kHeights[] = {1, 2, 3, 17, 40};
+
+TEST(ZoomVariants, MatchReferenceOnNoiseForExportWindows) {
+  std::mt19937 rng(20261222);
+  for (int32_t width : kWidths) {
+    for (int32_t height : kHeights) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      for (int32_t crop : CropWidths(width, rng)) {
+        ExpectLevelsMatchReference(input, width, height, {0, 0, crop, crop * height / width});
+      }
+    }
+  }
+}
+
+TEST(ZoomVariants, MatchReferenceOnFlatFrames) {
+  std::mt19937 rng(7);
+  for (int32_t width : {6, 30, 98, 638}) {
+    for (int32_t height : {3, 17}) {
+      for (uint8_t value : {0, 1, 100, 128, 255}) {
+        const ExactFrame input = FlatFrame(width, height, value, value);
+        const ExactFrame twoValued = FlatFrame(width, height, value, 255 - value);
+        for (int32_t crop : CropWidths(width, rng)) {
+          ExpectLevelsMatchReference(input, width, height, {0, 0, crop, 0});
+          ExpectLevelsMatchReference(twoValued, width, height, {0, 0, crop, 0});
+        }
+      }
+    }
+  }
+}
+
+// Windows away from the corner, inside the frame, including odd left edges
+// (rounded down to a pair) and windows whose rows read below the row they
+// write, which cannot be zoomed in place.
+TEST(ZoomVariants, MatchReferenceForOffsetWindows) {
+  std::mt19937 rng(99);
+  for (int32_t width : {8, 30, 102, 638}) {
+    for (int32_t height : {2, 17, 40}) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      std::uniform_int_distribution<int32_t> left(0, width / 2), top(0, height / 2);
+      for (int n = 0; n < 12; ++n) {
+        const int32_t l = left(rng);
+        const int32_t t = top(rng);
+        std::uniform_int_distribution<int32_t> span(0, std::min(width - 1 - l, (height - 1 - t) * width / height));
+        ExpectLevelsMatchReference(input, width, height, {l, t, l + span(rng), 0});
+      }
+    }
+  }
+}
+
+// Beyond the documented limits the reference clamps positions into the
+// frame; the fast path follows it there too.
+TEST(ZoomVariants, MatchReferenceBeyondTheLimits) {
+  std::mt19937 rng(5);
+  for (int32_t width : {2, 6, 30, 102}) {
+    for (int32_t height : {1, 3, 17}) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      for (ZoomWindow window : {ZoomWindow{0, 0, width + 1, 0}, ZoomWindow{0, 0, 2 * width, 0},
+                                ZoomWindow{1, 0, width + 1, 0}, ZoomWindow{-3, 0, width / 2, 0},
+                                ZoomWindow{0, -2, width / 2, 0}, ZoomWindow{4, height, width, 0},
+                                ZoomWindow{width, 0, width + width / 3, 0},
+                                ZoomWindow{2, 0, 2 + width, 0}, ZoomWindow{0, 1, width, 0}}) {
+        ExpectLevelsMatchReference(input, width, height, window);
+      }
+    }
+  }
+}
+
+// The shortcuts taken without running the row kernels: the identity window,
+// a zero-width window (every row the copy of one row) and an empty frame.
+TEST(ZoomVariants, ShortcutsMatchReference) {
+  std::mt19937 rng(3);
+  for (int32_t width : {2, 30, 1922}) {
+    for (int32_t height : {1, 17}) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      ExpectLevelsMatchReference(input, width, height, {0, 0, width, 0});
+      ExpectLevelsMatchReference(input, width, height, {1, 0, width + 1, 0});
+      ExpectLevelsMatchReference(input, width, height, {0, 0, 0, 0});
+      ExpectLevelsMatchReference(input, width, height, {6, 0, 6, 0});
+    }
+  }
+  ExactFrame frame(4);
+  for (int i = 0; i < 4; ++i) frame.bytes[i] = static_cast<uint8_t>(i + 1);
+  for (SimdLevel level : SupportedLevels()) {
+    EXPECT_EQ(ZoomYuy2InPlaceAtLevel(frame.bytes.get(), 0, 1, {0, 0, 0, 0}, level), 0);
+    EXPECT_EQ(ZoomYuy2InPlaceAtLevel(frame.bytes.get(), 2, 0, {0, 0, 0, 0}, level), 0);
+  }
+  EXPECT_EQ(frame.bytes[3], 4);
+}
+
+// Steps that are multiples of 1/16 go through the integer blends, which rest
+// on the double blends being exact for such weights; coarser and finer steps
+// (1/32, 31/32) stay on the double kernels.
+TEST(ZoomVariants, DyadicStepsMatchReference) {
+  std::mt19937 rng(16);
+  for (int32_t width : {32, 96, 640, 1920}) {
+    for (int32_t height : {1, 3, 18, 45}) {
+      const ExactFrame noise = NoiseFrame(width, height, rng);
+      const ExactFrame flat = FlatFrame(width, height, 255, 255);
+      for (int32_t sixteenths : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15}) {
+        const int32_t crop = width * sixteenths / 16;
+        ExpectLevelsMatchReference(noise, width, height, {0, 0, crop, 0});
+        ExpectLevelsMatchReference(flat, width, height, {0, 0, crop, 0});
+      }
+      ExpectLevelsMatchReference(noise, width, height, {0, 0, width / 32, 0});
+      ExpectLevelsMatchReference(noise, width, height, {0, 0, width * 31 / 32, 0});
+      ExpectLevelsMatchReference(noise, width, height, {2, 1, 2 + width / 4, 0});
+    }
+  }
+}
+
+TEST(ZoomVariants, DyadicStepBitsFindsTheCoarsestGrid) {
+  EXPECT_EQ(DyadicStepBits(0.0), 0);
+  EXPECT_EQ(DyadicStepBits(1.0), 0);
+  EXPECT_EQ(DyadicStepBits(0.5), 1);
+  EXPECT_EQ(DyadicStepBits(0.75), 2);
+  EXPECT_EQ(DyadicStepBits(3.0 / 16), 4);
+  EXPECT_EQ(DyadicStepBits(1.0 / 32), -1);
+  EXPECT_EQ(DyadicStepBits(1.0 / 3), -1);
+  EXPECT_EQ(DyadicStepBits(2.0), -1);
+  EXPECT_EQ(DyadicStepBits(-0.5), -1);
+}
+
+TEST(ZoomVariants, DefaultEntryMatchesReference) {
+  std::mt19937 rng(11);
+  const ExactFrame input = NoiseFrame(1922, 17, rng);
+  ExactFrame expected = input.Copy();
+  ExactFrame actual = input.Copy();
+  ZoomYuy2InPlace(expected.bytes.get(), 1922, 17, {0, 0, 961, 0});
+  ASSERT_EQ(ZoomYuy2InPlaceFast(actual.bytes.get(), 1922, 17, {0, 0, 961, 0}), 0);
+  EXPECT_TRUE(actual == expected);
+}
+
+// The vector kernels cover the middle of the row; the columns whose 4-byte
+// reads would leave the row go through the scalar kernel.
+TEST(ZoomColumns, VectorRangeKeepsReadsInsideTheRow) {
+  for (int32_t width : {2, 6, 30, 102}) {
+    for (int32_t crop : {0, 1, width / 2, width - 1, width}) {
+      std::vector<double> storage(ZoomColumnsBytes(width) / sizeof(double) + 1);
+      const ZoomColumns c = BuildZoomColumns(reinterpret_cast<uint8_t*>(storage.data()), width,
+                                             static_cast<double>(crop) / width, 0);
+      EXPECT_EQ(c.vectorBegin % 2, 0);
+      EXPECT_EQ((c.vectorEnd - c.vectorBegin) % 4, 0);
+      for (int32_t j = c.vectorBegin; j < c.vectorEnd; ++j) {
+        EXPECT_LE(c.chromaRight[j] + 3, 2 * width - 1) << width << " " << crop << " " << j;
+        EXPECT_LE(c.lumaLeft[j] + 3, 2 * width - 1);
+        EXPECT_EQ(c.lumaRight[j], c.lumaLeft[j] + 2);
+      }
+    }
+  }
+  // A wide frame at 2x runs nearly all of its columns through the vectors.
+  std::vector<double> storage(ZoomColumnsBytes(1920) / sizeof(double) + 1);
+  const ZoomColumns c =
+      BuildZoomColumns(reinterpret_cast<uint8_t*>(storage.data()), 1920, 0.5, 0);
+  EXPECT_EQ(c.vectorBegin, 0);
+  EXPECT_GE(c.vectorEnd, 1912);
+}
+
+}  // namespace
+}  // namespace jpegzoom
