@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/split_yuy2_to_planar422.h"
+#include "peer_pipeline.h"
 #include "jpegenc/block_coder.h"
 #include "jpegenc/fast/encoder_kernels.h"
 #include "jpegenc/fast/quantized_scan_coder.h"
@@ -275,53 +276,32 @@ void BM_Fast_WholeEncode(benchmark::State& state) {
   SetCounters(state, Width(state), Height(state), length);
 }
 
-// The peer's encoder alone on the same frame: libjpeg-turbo, float DCT,
-// 4:4:4 YCbCr with the chroma widened as ours is, the standard tables at a
-// scale of 10 percent, standard Huffman tables; set up and torn down per call.
+// The peer's encoder alone on the same frame, with the chroma widened as
+// ours is.
 void BM_Peer_LibjpegFloatEncode(benchmark::State& state) {
   const int32_t width = Width(state);
   const int32_t height = Height(state);
   const Bytes frame = MakeFrame(width, height, Noise(state));
-  Bytes ycbcr(3 * static_cast<size_t>(width) * height);
+  bench::Planes444 planes;
+  if (!planes.Allocate(width, height)) {
+    state.SkipWithError("no memory for the planes");
+    return;
+  }
   for (size_t p = 0; p < static_cast<size_t>(width) * height; ++p) {
     const size_t pair = 4 * (p / 2);
-    ycbcr[3 * p] = frame[2 * p];
-    ycbcr[3 * p + 1] = frame[pair + 1];
-    ycbcr[3 * p + 2] = frame[pair + 3];
+    planes.plane[0][p] = frame[2 * p];
+    planes.plane[1][p] = frame[pair + 1];
+    planes.plane[2][p] = frame[pair + 3];
   }
   Bytes output(static_cast<size_t>(MaxStreamBytes(width, height)));
-  unsigned long length = 0;
+  int32_t length = 0;
   for (auto _ : state) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = output.data();
-    length = output.size();
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_YCbCr;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, JCS_YCbCr);
-    for (int c = 0; c < 3; ++c) {
-      cinfo.comp_info[c].h_samp_factor = 1;
-      cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_set_linear_quality(&cinfo, 10, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
-    cinfo.optimize_coding = FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-      JSAMPROW row = ycbcr.data() + 3 * static_cast<size_t>(cinfo.next_scanline) * width;
-      jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    if (buffer != output.data()) std::free(buffer);
+    length = bench::PeerEncode444(planes, width, height, output.data(),
+                                  static_cast<int32_t>(output.size()));
+    benchmark::DoNotOptimize(output.data());
   }
-  SetCounters(state, width, height, static_cast<int64_t>(length));
+  planes.Release();
+  SetCounters(state, width, height, length);
 }
 
 void Sizes(benchmark::internal::Benchmark* bench) {
