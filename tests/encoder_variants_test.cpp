@@ -144,8 +144,8 @@ TEST(FastEncoder, CapacityDecidesLikeTheReference) {
     const int32_t full = static_cast<int32_t>(ReferenceStream(frame, width, height,
                                                               RoomFor(width, height)).size());
     for (int32_t capacity : {full + 1, full, full - 1, full - 2, full - 3, full - 5, full / 2,
-                             kStreamHeaderBytes + kStreamTrailerBytes + 1,
-                             kStreamHeaderBytes + kStreamTrailerBytes - 1, 0}) {
+                             kStreamHeaderBytes + kEoiBytes + 1,
+                             kStreamHeaderBytes + kEoiBytes - 1, 0}) {
       if (capacity < 0) continue;
       const Bytes expected = ReferenceStream(frame, width, height, capacity);
       for (SimdLevel level : SupportedLevels()) {
@@ -262,8 +262,10 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoder) {
           expected.data(), position);
     }
   }
-  position = EndStream(reference, expected.data(), position);
-  expected.resize(static_cast<size_t>(position));
+  int32_t expectedLength = 0;
+  ASSERT_TRUE(EndStream(reference, expected.data(), position,
+                        static_cast<int32_t>(expected.size()), expectedLength));
+  expected.resize(static_cast<size_t>(expectedLength));
 
   // The same MCUs, handed over in bands of varying length.
   std::vector<QuantizedBlock> y, cb, cr;
@@ -285,7 +287,10 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoder) {
     m += count;
   }
   ASSERT_TRUE(FinishScan(state, cursor));
-  actual.resize(static_cast<size_t>(EndStream(state, actual.data(), cursor.position)));
+  int32_t actualLength = 0;
+  ASSERT_TRUE(EndStream(state, actual.data(), cursor.position, static_cast<int32_t>(actual.size()),
+                        actualLength));
+  actual.resize(static_cast<size_t>(actualLength));
   EXPECT_EQ(actual, expected);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "api/argument_contract.h"
 #include "api/frame_pipeline.h"
 #include "decode/decode_jpeg_to_yuy2.h"
 #include "jpegenc/stream_bound.h"
@@ -26,19 +27,24 @@ void FillBlack(uint8_t* frame, std::size_t bytes) {
 extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidth,
                                        int32_t cropHeight, int32_t jpegSize, uint8_t* outJpeg,
                                        int32_t outCapacity, int32_t width, int32_t height) {
+  // A negative jpegSize is an empty input: nothing to decode, a black picture.
+  if (!jpegzoom::IsServableCall(jpegData, jpegSize > 0, outJpeg, outCapacity, width, height)) {
+    return 0;
+  }
   jpegzoom::HeapBuffer frame(2 * static_cast<std::size_t>(width) * height);
   if (!frame.ok()) return 0;
   FillBlack(frame.data(), frame.size());
   jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize, width, height, frame.data());
-  return jpegzoom::ZoomAndEncodeFrame(frame.data(), cropWidth, cropHeight, outJpeg, outCapacity,
-                                      width, height);
+  return jpegzoom::ZoomAndEncodeFrame(frame.data(), jpegzoom::ClampCropWidth(cropWidth, width),
+                                      cropHeight, outJpeg, outCapacity, width, height);
 }
 
 extern "C" ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,
                                        uint8_t* outJpeg, int32_t outCapacity, int32_t width,
                                        int32_t height) {
-  return jpegzoom::ZoomAndEncodeFrame(yuy2Data, cropWidth, cropHeight, outJpeg, outCapacity,
-                                      width, height);
+  if (!jpegzoom::IsServableCall(yuy2Data, true, outJpeg, outCapacity, width, height)) return 0;
+  return jpegzoom::ZoomAndEncodeFrame(yuy2Data, jpegzoom::ClampCropWidth(cropWidth, width),
+                                      cropHeight, outJpeg, outCapacity, width, height);
 }
 
 extern "C" ZOOM_API int32_t ZoomJPEG(const uint8_t* jpegData, int32_t cropWidth,
@@ -54,6 +60,6 @@ extern "C" ZOOM_API int32_t ZoomYUY2(uint8_t* yuy2Data, int32_t cropWidth, int32
 }
 
 extern "C" ZOOM_API int64_t GetMaxJPEGSize(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || (width & 1) != 0 || width > 65535 || height > 65535) return 0;
+  if (!jpegzoom::IsServableSize(width, height)) return 0;
   return jpegzoom::MaxStreamBytes(width, height);
 }

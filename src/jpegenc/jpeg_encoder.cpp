@@ -46,7 +46,7 @@ void FillWorkingPlanes(const uint8_t* yPlane, const uint8_t* uPlane, const uint8
 void EncodePlanar422ToJpeg(const uint8_t* yPlane, const uint8_t* uPlane, const uint8_t* vPlane,
                            int32_t width, int32_t height, uint8_t* output,
                            int32_t outputCapacity, int32_t& length) {
-  if (outputCapacity < kStreamHeaderBytes + kStreamTrailerBytes) return;
+  if (outputCapacity < kStreamHeaderBytes + kEoiBytes) return;
 
   JpegEncoderState state;
 
@@ -66,9 +66,9 @@ void EncodePlanar422ToJpeg(const uint8_t* yPlane, const uint8_t* uPlane, const u
 
   int32_t position = BeginStream(state, output, width, height);
   position = EncodeScan(state, yWork.data(), cbWork.data(), crWork.data(), paddedWidth,
-                        paddedHeight, output, position, outputCapacity - kStreamTrailerBytes);
+                        paddedHeight, output, position, outputCapacity - kEoiBytes);
   if (position < 0) return;
-  length = EndStream(state, output, position);
+  EndStream(state, output, position, outputCapacity, length);
 }
 
 }  // namespace jpegzoom

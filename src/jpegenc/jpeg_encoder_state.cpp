@@ -15,13 +15,7 @@ void ResetEncoderState(JpegEncoderState& state) {
 
 void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination) {
   for (int32_t i = 0; i < 64; ++i) {
-    int32_t v = (standardTable[i] * scale + 50) / 100;
-    if (v < 1) {
-      v = 1;
-    } else if (v > 255) {
-      v = 255;
-    }
-    destination[zigzagPosition[i]] = static_cast<uint8_t>(v);
+    destination[zigzagPosition[i]] = static_cast<uint8_t>(ScaledQuantValue(standardTable[i], scale));
   }
 }
 

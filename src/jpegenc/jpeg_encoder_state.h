@@ -31,6 +31,12 @@ struct JpegEncoderState {
 // Zeroes the record and sets the bit state to "nothing pending".
 void ResetEncoderState(JpegEncoderState& state);
 
+// One entry of a quantisation table scaled by `scale` percent, clamped to 1..255.
+constexpr int32_t ScaledQuantValue(int32_t standardValue, int32_t scale) {
+  const int32_t v = (standardValue * scale + 50) / 100;
+  return v < 1 ? 1 : v > 255 ? 255 : v;
+}
+
 // Scales a natural-order table by `scale` percent, clamps to 1..255 and
 // stores it in zigzag order.
 void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination);

@@ -1,5 +1,8 @@
 #include "jpegenc/stream_frame.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "jpegenc/bit_writer.h"
 #include "jpegenc/segment_writers.h"
 
@@ -20,11 +23,17 @@ int32_t BeginStream(JpegEncoderState& state, uint8_t* output, int32_t width, int
   return position;
 }
 
-int32_t EndStream(JpegEncoderState& state, uint8_t* output, int32_t position) {
-  position = FlushBits(state, output, position);
+bool EndStream(JpegEncoderState& state, uint8_t* output, int32_t position, int32_t capacity,
+               int32_t& length) {
+  uint8_t flushed[2];
+  const int32_t flushedBytes = FlushBits(state, flushed, 0);
+  if (flushedBytes + kEoiBytes > capacity - position) return false;
+  std::memcpy(output + position, flushed, static_cast<std::size_t>(flushedBytes));
+  position += flushedBytes;
   output[position] = 0xFF;
   output[position + 1] = 0xD9;
-  return position + 2;
+  length = position + kEoiBytes;
+  return true;
 }
 
 }  // namespace jpegzoom

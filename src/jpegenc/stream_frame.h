@@ -7,15 +7,19 @@
 
 namespace jpegzoom {
 
-// Flushing adds at most 2 bytes (a completed 0xFF and its stuffing), EOI 2.
-inline constexpr int32_t kStreamTrailerBytes = 4;
+// The scan may fill the buffer up to the EOI marker: EndStream stages the
+// completed last byte, so that a stream of exactly the capacity fits.
+inline constexpr int32_t kEoiBytes = 2;
 
 // Resets the state, builds every table and writes SOI up to the end of SOS in
 // the encoder's order. Returns the position behind the headers.
 int32_t BeginStream(JpegEncoderState& state, uint8_t* output, int32_t width, int32_t height);
 
-// Completes the pending bits and appends EOI. Returns the stream length.
-int32_t EndStream(JpegEncoderState& state, uint8_t* output, int32_t position);
+// Completes the pending bits and appends EOI, and stores the stream length.
+// Returns false, writing nothing at or past `capacity` and leaving `length`
+// as it was, when they do not fit.
+bool EndStream(JpegEncoderState& state, uint8_t* output, int32_t position, int32_t capacity,
+               int32_t& length);
 
 }  // namespace jpegzoom
 

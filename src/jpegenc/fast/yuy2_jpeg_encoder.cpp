@@ -13,7 +13,7 @@ namespace jpegzoom {
 
 void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
                       int32_t outputCapacity, int32_t& length, SimdLevel level) {
-  if (outputCapacity < kStreamHeaderBytes + kStreamTrailerBytes) return;
+  if (outputCapacity < kStreamHeaderBytes + kEoiBytes) return;
   const EncoderKernels kernels = SelectEncoderKernels(level);
 
   const int32_t blockColumns = (width + 7) / 8;
@@ -35,7 +35,7 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   ValueCodeTable& values = *reinterpret_cast<ValueCodeTable*>(valueCodes.data());
   BuildValueCodeTable(state, values);
   ScanCursor cursor =
-      StartScan(state, values, output, start, outputCapacity - kStreamTrailerBytes);
+      StartScan(state, values, output, start, outputCapacity - kEoiBytes);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
@@ -50,7 +50,7 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
     if (!EncodeQuantizedMcus(state, yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
   }
   if (!FinishScan(state, cursor)) return;
-  length = EndStream(state, output, cursor.position);
+  EndStream(state, output, cursor.position, outputCapacity, length);
 }
 
 }  // namespace jpegzoom
