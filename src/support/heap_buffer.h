@@ -27,6 +27,15 @@ class HeapBuffer {
   std::size_t size_ = 0;
 };
 
+#if defined(JPEGZOOM_ALLOCATION_FAILURE_HOOK)
+// Only in the test build of the library (the shared library has no such
+// code): the allocation that comes `count` allocations from now on the
+// calling thread fails, once; a negative count disarms. Returns through
+// AllocationFailureInjected() whether the armed failure has happened.
+void FailAllocationAfter(int32_t count);
+bool AllocationFailureInjected();
+#endif
+
 }  // namespace jpegzoom
 
 #endif

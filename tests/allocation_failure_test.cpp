@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/heap_buffer.h"
+#include "test_pictures.h"
+#include "zoom/zoom_yuy2_in_place.h"
+#include "zoom_api.h"
+
+namespace jpegzoom {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct ExportCall {
+  std::string name;
+  // Runs the export on `frame` (the YUY2 frame, or the JPEG bytes) into `out`.
+  std::function<int32_t(Bytes& frame, Bytes& out, int32_t width, int32_t height)> run;
+  bool zoomsCallersFrame;
+};
+
+constexpr int32_t kCrop = 29;
+
+std::vector<ExportCall> ExportCalls() {
+  return {
+      {"ZoomYUY2",
+       [](Bytes& f, Bytes& o, int32_t w, int32_t h) {
+         return ZoomYUY2(f.data(), kCrop, 0, o.data(), w, h);
+       },
+       true},
+      {"ZoomYUY2Ex",
+       [](Bytes& f, Bytes& o, int32_t w, int32_t h) {
+         return ZoomYUY2Ex(f.data(), kCrop, 0, o.data(), static_cast<int32_t>(o.size()), w, h);
+       },
+       true},
+      {"ZoomJPEG",
+       [](Bytes& f, Bytes& o, int32_t w, int32_t h) {
+         return ZoomJPEG(f.data(), kCrop, 0, static_cast<int32_t>(f.size()), o.data(), w, h);
+       },
+       false},
+      {"ZoomJPEGEx",
+       [](Bytes& f, Bytes& o, int32_t w, int32_t h) {
+         return ZoomJPEGEx(f.data(), kCrop, 0, static_cast<int32_t>(f.size()), o.data(),
+                           static_cast<int32_t>(o.size()), w, h);
+       },
+       false},
+  };
+}
+
+// Makes the first, second, ... allocation of a call fail in turn, until a
+// call runs through without reaching the armed one. Every failing call must
+// return 0 and leave the caller's frame untouched or completely zoomed; what
+// it obtained is released (the sanitizer and valgrind jobs check for leaks).
+TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
+  const int32_t width = 46, height = 21;  // padded edge blocks too
+  const Bytes picture = testing::MakeYuy2Frame(width, height, testing::Content::kNatural);
+  Bytes zoomed = picture;
+  ASSERT_EQ(ZoomYuy2InPlace(zoomed.data(), width, height, {0, 0, kCrop, 0}), 0);
+
+  for (const ExportCall& call : ExportCalls()) {
+    SCOPED_TRACE(call.name);
+    Bytes frame = picture;
+    Bytes reference(GetMaxJPEGSize(width, height));
+    const int32_t referenceLength = call.run(frame, reference, width, height);
+    ASSERT_GT(referenceLength, 0);
+    reference.resize(referenceLength);
+
+    int32_t failures = 0;
+    for (int32_t n = 0;; ++n) {
+      frame = picture;
+      Bytes out(GetMaxJPEGSize(width, height));
+      FailAllocationAfter(n);
+      const int32_t length = call.run(frame, out, width, height);
+      const bool injected = AllocationFailureInjected();
+      FailAllocationAfter(-1);
+      if (!injected) {
+        ASSERT_EQ(length, referenceLength) << "allocation " << n;
+        out.resize(length);
+        EXPECT_EQ(out, reference);
+        break;
+      }
+      ++failures;
+      EXPECT_EQ(length, 0) << "allocation " << n;
+      if (call.zoomsCallersFrame) {
+        EXPECT_TRUE(frame == picture || frame == zoomed) << "half-written frame, allocation " << n;
+      } else {
+        EXPECT_EQ(frame, picture) << "input changed, allocation " << n;
+      }
+    }
+    // The zoom's scratch, three planes, three working planes and their band
+    // scratch at the least.
+    EXPECT_GE(failures, 10);
+  }
+}
+
+TEST(AllocationFailure, HookIsPerThreadAndDisarms) {
+  FailAllocationAfter(0);
+  EXPECT_FALSE(HeapBuffer(16).ok());
+  EXPECT_TRUE(AllocationFailureInjected());
+  EXPECT_TRUE(HeapBuffer(16).ok());
+  FailAllocationAfter(1);
+  EXPECT_TRUE(HeapBuffer(16).ok());
+  EXPECT_FALSE(AllocationFailureInjected());
+  FailAllocationAfter(-1);
+  EXPECT_TRUE(HeapBuffer(16).ok());
+  EXPECT_FALSE(AllocationFailureInjected());
+}
+
+}  // namespace
+}  // namespace jpegzoom
