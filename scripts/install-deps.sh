@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
+  valgrind clang-14 libclang-rt-14-dev
 )
 packages+=("$@")
 

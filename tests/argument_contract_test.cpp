@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct RejectedCall {
   int32_t capacity = 1 << 20;
   int32_t jpegSize = 16;
 };
+
+// Named by its case alone: the default printer would dump the padding bytes.
+void PrintTo(const RejectedCall& call, std::ostream* os) { *os << call.name; }
 
 class RejectedArguments : public ::testing::TestWithParam<RejectedCall> {};
 

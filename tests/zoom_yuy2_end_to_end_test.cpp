@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ struct DecodeCase {
   Content content;
   double minPsnr;  // 0: only validity is checked
 };
+
+// Printed by its fields: the default printer would dump the padding bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << " content " << static_cast<int>(c.content);
+}
 
 class ZoomYUY2Decodes : public ::testing::TestWithParam<DecodeCase> {};
 

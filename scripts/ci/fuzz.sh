@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, ASan and UBSan, seeds them with a
+# freshly generated corpus and runs each for FUZZ_SECONDS (default 60).
+# Any crash, sanitizer report, leak or timeout fails the run; the input that
+# caused it is left in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${FUZZ_SECONDS:-60}
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DJPEGZOOM_BUILD_TESTS=OFF -DJPEGZOOM_BUILD_BENCHMARKS=OFF -DJPEGZOOM_BUILD_FUZZERS=ON \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+targets=(fuzz_zoom_jpeg fuzz_zoom_jpeg_ex fuzz_zoom_yuy2_ex)
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" make_seed_corpus
+
+rm -rf build-fuzz/seeds build-fuzz/corpus build-fuzz/findings
+mkdir -p build-fuzz/findings
+build-fuzz/fuzz/make_seed_corpus build-fuzz/seeds
+
+run() {
+  local target=$1 seeds=$2
+  mkdir -p "build-fuzz/corpus/$target"
+  echo "== $target for ${seconds}s"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+    -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
+    "build-fuzz/corpus/$target" "build-fuzz/seeds/$seeds"
+}
+run fuzz_zoom_jpeg jpeg
+run fuzz_zoom_jpeg_ex jpeg
+run fuzz_zoom_yuy2_ex yuy2
