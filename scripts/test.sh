@@ -7,10 +7,7 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-<<<<<<< HEAD
 scripts/ci/windows-dll.sh
-=======
 scripts/ci/valgrind.sh
 scripts/ci/sanitizers.sh
 scripts/ci/fuzz.sh
->>>>>>> 530ccbd (CI: libFuzzer targets with a generated seed corpus, valgrind on the end-to-end tests)

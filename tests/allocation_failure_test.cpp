@@ -60,9 +60,18 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
   Bytes zoomed = picture;
   ASSERT_EQ(ZoomYuy2InPlace(zoomed.data(), width, height, {0, 0, kCrop, 0}), 0);
 
+  // The JPEG exports read this library's own stream of the picture: three
+  // 1 x 1 sampled components, which the decoding step converts through a
+  // buffer of its own.
+  Bytes jpeg(GetMaxJPEGSize(width, height));
+  Bytes unzoomed = picture;
+  jpeg.resize(ZoomYUY2(unzoomed.data(), width, 0, jpeg.data(), width, height));
+  ASSERT_FALSE(jpeg.empty());
+
   for (const ExportCall& call : ExportCalls()) {
     SCOPED_TRACE(call.name);
-    Bytes frame = picture;
+    const Bytes& input = call.zoomsCallersFrame ? picture : jpeg;
+    Bytes frame = input;
     Bytes reference(GetMaxJPEGSize(width, height));
     const int32_t referenceLength = call.run(frame, reference, width, height);
     ASSERT_GT(referenceLength, 0);
@@ -70,7 +79,7 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
 
     int32_t failures = 0;
     for (int32_t n = 0;; ++n) {
-      frame = picture;
+      frame = input;
       Bytes out(GetMaxJPEGSize(width, height));
       FailAllocationAfter(n);
       const int32_t length = call.run(frame, out, width, height);
@@ -87,12 +96,13 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
       if (call.zoomsCallersFrame) {
         EXPECT_TRUE(frame == picture || frame == zoomed) << "half-written frame, allocation " << n;
       } else {
-        EXPECT_EQ(frame, picture) << "input changed, allocation " << n;
+        EXPECT_EQ(frame, jpeg) << "input changed, allocation " << n;
       }
     }
     // The zoom's scratch, three planes, three working planes and their band
-    // scratch at the least.
-    EXPECT_GE(failures, 10);
+    // scratch; for a JPEG also the working frame, the decoder's input copy and
+    // the conversion buffer.
+    EXPECT_GE(failures, call.zoomsCallersFrame ? 10 : 13);
   }
 }
 

@@ -225,6 +225,13 @@ class ZoomJpegBadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(ZoomJpegBadInputTest, StillWritesACompleteStream) {
   const BadInput& input = GetParam();
+  if (input.nullData) {
+    // A null pointer that claims bytes can never be served: 0, nothing written.
+    Bytes out(static_cast<size_t>(GetMaxJPEGSize(kWidth, kHeight)), 0x5A);
+    EXPECT_EQ(ZoomJPEG(nullptr, kWidth, 0, input.jpegSize, out.data(), kWidth, kHeight), 0);
+    EXPECT_EQ(out, Bytes(out.size(), 0x5A));
+    return;
+  }
   const auto exact = ExactCopy(input.bytes);
   const Bytes out =
       ZoomJpeg(input.nullData ? nullptr : exact.get(), input.jpegSize, kWidth, kWidth, kHeight);

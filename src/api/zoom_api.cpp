@@ -34,7 +34,7 @@ extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidt
   jpegzoom::HeapBuffer frame(2 * static_cast<std::size_t>(width) * height);
   if (!frame.ok()) return 0;
   FillBlack(frame.data(), frame.size());
-  jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize, width, height, frame.data());
+  if (!jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize, width, height, frame.data())) return 0;
   return jpegzoom::ZoomAndEncodeFrame(frame.data(), jpegzoom::ClampCropWidth(cropWidth, width),
                                       cropHeight, outJpeg, outCapacity, width, height);
 }

@@ -38,31 +38,35 @@ constexpr int kScalerFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT;
 
 }  // namespace
 
-bool ConvertPictureToYuyv(const AVFrame& picture, HeapBuffer& packed, int32_t& stride) {
+Conversion ConvertPictureToYuyv(const AVFrame& picture, HeapBuffer& packed, int32_t& stride) {
   packed = HeapBuffer();
   const int32_t columns = picture.width;
   const int32_t rows = picture.height;
-  if (columns <= 0 || rows <= 0) return false;
+  if (columns <= 0 || rows <= 0) return Conversion::kNotConvertible;
   SwsContext* scaler =
       sws_getContext(columns, rows, PlainFormat(static_cast<AVPixelFormat>(picture.format)),
                      columns, rows, AV_PIX_FMT_YUYV422, kScalerFlags, nullptr, nullptr, nullptr);
-  if (scaler == nullptr) return false;
+  if (scaler == nullptr) return Conversion::kNotConvertible;
 
   // Full range in and out: a JPEG's levels pass unchanged, and RGB becomes
   // YCbCr as JFIF defines it.
   const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
-  bool converted = sws_setColorspaceDetails(scaler, bt601, 1, bt601, 1, 0, 1 << 16, 1 << 16) >= 0;
-  if (converted) {
+  Conversion result = Conversion::kNotConvertible;
+  if (sws_setColorspaceDetails(scaler, bt601, 1, bt601, 1, 0, 1 << 16, 1 << 16) >= 0) {
     stride = PackedStride(columns);
     packed = HeapBuffer(static_cast<std::size_t>(stride) * rows);
     uint8_t* destination[4] = {packed.data(), nullptr, nullptr, nullptr};
     const int destinationStrides[4] = {stride, 0, 0, 0};
-    converted = packed.ok() && sws_scale(scaler, picture.data, picture.linesize, 0, rows,
-                                         destination, destinationStrides) == rows;
+    if (!packed.ok()) {
+      result = Conversion::kNoMemory;
+    } else if (sws_scale(scaler, picture.data, picture.linesize, 0, rows, destination,
+                         destinationStrides) == rows) {
+      result = Conversion::kDone;
+    }
   }
   sws_freeContext(scaler);
-  if (!converted) packed = HeapBuffer();
-  return converted;
+  if (result != Conversion::kDone) packed = HeapBuffer();
+  return result;
 }
 
 }  // namespace jpegzoom

@@ -9,10 +9,12 @@ struct AVFrame;
 
 namespace jpegzoom {
 
+enum class Conversion { kDone, kNotConvertible, kNoMemory };
+
 // Converts a decoded picture of any layout to packed YUYV 4:2:2 in full (JPEG)
-// range, rows `stride` bytes apart in `packed`. Returns false, with `packed`
-// empty, when the layout cannot be converted or memory cannot be obtained.
-bool ConvertPictureToYuyv(const AVFrame& picture, HeapBuffer& packed, int32_t& stride);
+// range, rows `stride` bytes apart in `packed`. Unless done, `packed` is left
+// empty; kNoMemory means that `packed` itself could not be obtained.
+Conversion ConvertPictureToYuyv(const AVFrame& picture, HeapBuffer& packed, int32_t& stride);
 
 }  // namespace jpegzoom
 

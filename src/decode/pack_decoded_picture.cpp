@@ -32,7 +32,7 @@ bool LayoutOf(int format, PictureLayout& layout) {
 
 }  // namespace
 
-void PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, uint8_t* frame) {
+bool PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, uint8_t* frame) {
   PictureView view;
   view.width = picture.width;
   view.height = picture.height;
@@ -42,7 +42,7 @@ void PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, u
       view.strides[plane] = picture.linesize[plane];
     }
     PackPictureToYuy2(view, width, height, frame);
-    return;
+    return true;
   }
 
   // The whole picture is converted, so that a clipped one shows exactly the
@@ -50,9 +50,11 @@ void PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, u
   // across the clipping edge.
   view.layout = PictureLayout::kPackedYuyv;
   HeapBuffer packed;
-  if (!ConvertPictureToYuyv(picture, packed, view.strides[0])) return;
+  const Conversion conversion = ConvertPictureToYuyv(picture, packed, view.strides[0]);
+  if (conversion != Conversion::kDone) return conversion != Conversion::kNoMemory;
   view.planes[0] = packed.data();
   PackPictureToYuy2(view, width, height, frame);
+  return true;
 }
 
 }  // namespace jpegzoom
