@@ -12,7 +12,9 @@ run_suite() {
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
   cmake --build "$dir" -j"$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  # The install test builds a plain host program against the installed library,
+  # which cannot load the sanitizer runtime; it runs in the normal build only.
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -E '^InstallTree\.'
 }
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
