@@ -6,9 +6,10 @@
  * may run concurrently.
  *
  * Every export returns the stream length, or 0 when it wrote no stream: an
- * argument it can never serve (a null pointer, a width that is odd or not in
- * 1..65535, a height not in 1..65535, a frame too large for 32-bit sizes,
- * outCapacity <= 0; nothing is then written at all), working memory that
+ * argument it can never serve (a null outJpeg or yuy2Data, a null jpegData
+ * with jpegSize > 0, a width that is odd or not in 1..65535, a height not in
+ * 1..65535, a frame too large for 32-bit sizes, outCapacity <= 0; nothing is
+ * then written at all), working memory that
  * could not be obtained, or a stream that does not fit. A cropWidth outside
  * 0..width is clamped into it. ZoomJPEG and ZoomYUY2 cannot check outJpeg:
  * give them GetMaxJPEGSize(width, height) bytes; the Ex forms are told its
