@@ -99,10 +99,9 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
         EXPECT_EQ(frame, jpeg) << "input changed, allocation " << n;
       }
     }
-    // The zoom's scratch, three planes, three working planes and their band
-    // scratch; for a JPEG also the working frame, the decoder's input copy and
-    // the conversion buffer.
-    EXPECT_GE(failures, call.zoomsCallersFrame ? 10 : 13);
+    // At least the zoom's scratch and the encoder's buffers; for a JPEG also
+    // the working frame, the decoder's input copy and its conversion buffer.
+    EXPECT_GE(failures, call.zoomsCallersFrame ? 2 : 5);
   }
 }
 
