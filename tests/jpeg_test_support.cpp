@@ -257,7 +257,8 @@ std::vector<BadInput> BadInputs(const Bytes& validJpeg) {
     return validJpeg.size();
   };
   const size_t scan = find(0xDA);
-  const size_t frameHeader = find(0xC0);
+  // Baseline, else progressive; without either there is no size to falsify.
+  const size_t frameHeader = find(0xC0) < validJpeg.size() ? find(0xC0) : find(0xC2);
   const auto sized = [](std::string name, Bytes bytes, bool holdsNoPicture) {
     const auto size = static_cast<int32_t>(bytes.size());
     return BadInput{std::move(name), std::move(bytes), size, false, holdsNoPicture};
@@ -289,6 +290,7 @@ std::vector<BadInput> BadInputs(const Bytes& validJpeg) {
   for (size_t i = scan + 20; i + 2 < corrupted.size(); i += 7) corrupted[i] ^= 0x5A;
   inputs.push_back(sized("CorruptedScanData", corrupted, false));
   for (const int size : {65535, 16384, 0}) {
+    if (frameHeader + 9 > validJpeg.size()) break;
     Bytes absurd = validJpeg;
     for (size_t at : {frameHeader + 5, frameHeader + 7}) {
       absurd[at] = static_cast<uint8_t>(size >> 8);
