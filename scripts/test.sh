@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the library and runs every test.
+# Installs what is missing, builds the library and runs every test: the suite,
+# the Windows DLL cross build, valgrind, the sanitizers and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,7 +8,12 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-scripts/ci/windows-dll.sh
-scripts/ci/valgrind.sh
-scripts/ci/sanitizers.sh
-scripts/ci/fuzz.sh
+
+stages=(scripts/ci/windows-dll.sh scripts/ci/valgrind.sh scripts/ci/sanitizers.sh
+        scripts/ci/fuzz.sh)
+for stage in "${stages[@]}"; do
+  echo "== $stage"
+  "$stage"
+done
+# Any failure above has stopped the run already.
+echo "stages: $((${#stages[@]} + 1)) passed, 0 failed"
