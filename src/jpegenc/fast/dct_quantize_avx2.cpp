@@ -147,20 +147,32 @@ inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d diviso
 }
 
 // The same integers from single precision, which is exact wherever it is
-// sure: for |f| < 2048, f = float(float(x * divisor) + 0.5) lies within 2^-12
-// of p + 0.5, and so does the double path's sum (within 2^-39), so both floor
-// to the same integer unless f is within 2^-11 of one. Lanes where that may
-// fail are flagged in `unsure`, and the caller takes the double path.
-inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& unsure) {
-  const __m256 f = _mm256_add_ps(_mm256_mul_ps(row, divisors), _mm256_set1_ps(0.5f));
+// sure. Every product stays below 1100 in magnitude (the scaled transform of
+// samples from -128 to 127 is at most 1024 times Q times the divisor, plus
+// rounding), so q = float(x * divisor) lies within 2^-14 of p and the double
+// path's p + 16384.5 within 2^-39 of its exact value: both give the integer
+// nearest to q unless q is within 2^-11 of a half-integer. `deviation` keeps
+// the largest |q - nearest| seen, and a lane above 1/2 - 2^-11 sends the block
+// to the double path. A tie there is a real tie only where q = p exactly.
+inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation) {
+  const __m256 q = _mm256_mul_ps(row, divisors);
+  const __m256 nearest = _mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  const __m256 offset = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(q, nearest));
+  deviation = _mm256_max_ps(deviation, offset);
+  return _mm256_cvttps_epi32(nearest);
+}
+
+// Row 0 rounds halves up as the double path does, because its DC lane may be
+// exact (see `exactLanes`): f = q + 0.5 and its floor, with |frac(f) - 1/2|
+// as the deviation from the nearest integer.
+inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exactLanes,
+                                       __m256& deviation) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 f = _mm256_add_ps(_mm256_mul_ps(row, divisors), half);
   const __m256 whole = _mm256_floor_ps(f);
-  const __m256 fraction = _mm256_sub_ps(f, whole);  // exact
-  const __m256 margin = _mm256_set1_ps(1.0f / 2048);
-  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), f);
-  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, margin, _CMP_LT_OQ));
-  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, _mm256_set1_ps(1.0f - 1.0f / 2048),
-                                               _CMP_GT_OQ));
-  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(magnitude, _mm256_set1_ps(2048.0f), _CMP_NLT_UQ));
+  const __m256 offset = _mm256_andnot_ps(
+      _mm256_set1_ps(-0.0f), _mm256_sub_ps(_mm256_sub_ps(f, whole), half));  // exact
+  deviation = _mm256_max_ps(deviation, _mm256_andnot_ps(exactLanes, offset));
   return _mm256_cvttps_epi32(whole);
 }
 
@@ -171,10 +183,11 @@ inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& unsure) {
 inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
                            const __m256d* wideDivisors, __m256 exactLanes, __m256i* packed) {
   __m256i rows[8];
-  __m256 unsure = _mm256_setzero_ps();
-  rows[0] = QuantizeRowSingle(d[0], narrowDivisors[0], unsure);
-  unsure = _mm256_andnot_ps(exactLanes, unsure);
-  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], unsure);
+  __m256 deviation = _mm256_setzero_ps();
+  rows[0] = QuantizeRowSingleHalfUp(d[0], narrowDivisors[0], exactLanes, deviation);
+  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], deviation);
+  const __m256 unsure =
+      _mm256_cmp_ps(deviation, _mm256_set1_ps(0.5f - 1.0f / 2048), _CMP_NLE_UQ);
   if (!_mm256_testz_ps(unsure, unsure)) {
     for (int v = 0; v < 8; ++v) {
       rows[v] = QuantizeRowDouble(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);
