@@ -34,6 +34,7 @@ struct Avx2Ops {
   using Wide = WideAvx2;
   static __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
   static __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+  static __m256 Times(__m256 a, float c) { return _mm256_mul_ps(a, _mm256_set1_ps(c)); }
   static Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
   static Wide WideAdd(Wide a, Wide b) {
     return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)};
