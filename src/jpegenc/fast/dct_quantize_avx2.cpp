@@ -82,12 +82,12 @@ inline void Transpose8(__m256* r) {
 inline void LoadColumns(const uint8_t* in, __m256* columns) {
   __m128i pairs[4];
   TransposeBlockBytes(in, pairs);
-  const __m256i shift = _mm256_set1_epi32(128);
+  // Flipping the top bit turns a sample s into the signed byte s - 128.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
   for (int p = 0; p < 4; ++p) {
-    const __m256i even = _mm256_sub_epi32(_mm256_cvtepu8_epi32(pairs[p]), shift);
-    const __m256i odd = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(pairs[p], 8)), shift);
-    columns[2 * p] = _mm256_cvtepi32_ps(even);
-    columns[2 * p + 1] = _mm256_cvtepi32_ps(odd);
+    const __m128i shifted = _mm_xor_si128(pairs[p], flip);
+    columns[2 * p] = _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(shifted));
+    columns[2 * p + 1] = _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(_mm_srli_si128(shifted, 8)));
   }
 }
 
