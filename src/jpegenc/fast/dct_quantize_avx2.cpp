@@ -148,13 +148,13 @@ inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d diviso
 }
 
 // The same integers from single precision, which is exact wherever it is
-// sure. Every product stays below 1100 in magnitude (the scaled transform of
-// samples from -128 to 127 is at most 1024 times Q times the divisor, plus
-// rounding), so q = float(x * divisor) lies within 2^-14 of p and the double
-// path's p + 16384.5 within 2^-39 of its exact value: both give the integer
-// nearest to q unless q is within 2^-11 of a half-integer. `deviation` keeps
-// the largest |q - nearest| seen, and a lane above 1/2 - 2^-11 sends the block
-// to the double path. A tie there is a real tie only where q = p exactly.
+// sure. Every product stays below 1100 in magnitude (it is F / Q plus the
+// transform's rounding, and the forward DCT F of samples from -128 to 127 is
+// at most 1024 in magnitude), so q = float(x * divisor) lies within 2^-14 of
+// p and the double path's p + 16384.5 within 2^-39 of its exact value: both
+// give the integer nearest to q unless q is within 2^-11 of a half-integer.
+// `deviation` keeps the largest |q - nearest| seen (exact), and a lane above
+// 1/2 - 2^-11 sends the block to the double path.
 inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation) {
   const __m256 q = _mm256_mul_ps(row, divisors);
   const __m256 nearest = _mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
