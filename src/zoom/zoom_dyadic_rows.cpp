@@ -215,11 +215,13 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t
   rows.chromaWindow = rows.lumaWindow + Groups(n);
   rows.shuffles = reinterpret_cast<uint8_t*>(rows.chromaWindow + Groups(n));
   rows.weights = rows.shuffles + 48 * Groups(n);
+  // Multiplying by a power of two is exact, like ldexp, and far cheaper.
+  const double scale = static_cast<double>(1 << bits);
   for (int32_t j = 0; j < columns.width; ++j) {
-    rows.lumaWx[j] = static_cast<uint16_t>(std::ldexp(columns.lumaWx[j], bits));
-    rows.lumaFx[j] = static_cast<uint16_t>(std::ldexp(columns.lumaFx[j], bits));
-    rows.chromaWx[j] = static_cast<uint16_t>(std::ldexp(columns.chromaWx[j], bits));
-    rows.chromaFx[j] = static_cast<uint16_t>(std::ldexp(columns.chromaFx[j], bits));
+    rows.lumaWx[j] = static_cast<uint16_t>(columns.lumaWx[j] * scale);
+    rows.lumaFx[j] = static_cast<uint16_t>(columns.lumaFx[j] * scale);
+    rows.chromaWx[j] = static_cast<uint16_t>(columns.chromaWx[j] * scale);
+    rows.chromaFx[j] = static_cast<uint16_t>(columns.chromaFx[j] * scale);
   }
   BuildShuffles(rows);
   return rows;
