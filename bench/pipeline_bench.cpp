@@ -1,7 +1,6 @@
 // Both exports beside the peer pipeline (libswscale + libjpeg-turbo, and the
 // FFmpeg decoder before them for ZoomJPEG), the peer's stages alone, the
-// straightforward reference path and ZoomYUY2's steps with the fast zoom, on
-// the same frames in one run. Each
+// straightforward reference path, on the same frames in one run. Each
 // benchmark first makes one call with the heap counted and reports its peak
 // working memory per pixel.
 #include <benchmark/benchmark.h>
@@ -21,7 +20,6 @@
 #include "run_benchmarks.h"
 #include "support/heap_buffer.h"
 #include "zoom/zoom_window.h"
-#include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
@@ -47,13 +45,9 @@ Inputs& InputsFor(const Case& c) {
   return in;
 }
 
-// The steps of ZoomYUY2 with a chosen zoom: with the reference zoom this is
-// the straightforward path, with the fast zoom what the export does once it
-// calls it.
-using ZoomFunction = int32_t (*)(uint8_t*, int32_t, int32_t, ZoomWindow);
-int32_t ZoomSplitEncode(ZoomFunction zoom, uint8_t* frame, const Case& c, uint8_t* out,
-                        int32_t capacity) {
-  if (zoom(frame, c.width, c.height, ZoomWindow{0, 0, c.cropWidth, c.CropHeight()}) != 0) {
+// The straightforward steps of ZoomYUY2: reference zoom, split, reference encoder.
+int32_t ReferenceZoomSplitEncode(uint8_t* frame, const Case& c, uint8_t* out, int32_t capacity) {
+  if (ZoomYuy2InPlace(frame, c.width, c.height, ZoomWindow{0, 0, c.cropWidth, c.CropHeight()}) != 0) {
     return 0;
   }
   const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height;
@@ -111,11 +105,7 @@ const std::vector<std::pair<std::string, Operation>>& Operations() {
        }},
       {"Reference/ZoomYUY2",
        [](const Case& c, Inputs&, uint8_t* frame, uint8_t* out, int32_t capacity) {
-         return ZoomSplitEncode(ZoomYuy2InPlace, frame, c, out, capacity);
-       }},
-      {"FastZoom/ZoomYUY2",
-       [](const Case& c, Inputs&, uint8_t* frame, uint8_t* out, int32_t capacity) {
-         return ZoomSplitEncode(ZoomYuy2InPlaceFast, frame, c, out, capacity);
+         return ReferenceZoomSplitEncode(frame, c, out, capacity);
        }},
       {"Ours/ZoomJPEG",
        [](const Case& c, Inputs& in, uint8_t*, uint8_t* out, int32_t capacity) {

@@ -13,6 +13,7 @@
 #include "jpegenc/block_coder.h"
 #include "jpegenc/fast/encoder_kernels.h"
 #include "jpegenc/fast/quantized_scan_coder.h"
+#include "jpegenc/fast/whole_number_products.h"
 #include "jpegenc/fast/yuy2_jpeg_encoder.h"
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/jpeg_encoder.h"
@@ -165,6 +166,29 @@ TEST(FastEncoder, EmptyFrameWritesOnlyHeadersAndEoi) {
       ASSERT_EQ(stream.size(), 625u);
       EXPECT_EQ(stream[623], 0xFF);
       EXPECT_EQ(stream[624], 0xD9);
+    }
+  }
+}
+
+// The row pass takes z1, z5 and z3 from single-precision products of whole
+// numbers; this is the proof that they equal the double steps, over every
+// whole number the row pass can meet.
+TEST(WholeNumberProducts, EqualTheDoubleStepsOverTheirWholeRange) {
+  struct Case {
+    double constant;
+    SplitConstant split;
+  };
+  const Case cases[] = {{0.707106781, kSplitCos4}, {0.382683433, kSplitCos6}};
+  for (const Case& c : cases) {
+    for (int32_t n = -kLargestWholeOperand; n <= kLargestWholeOperand; ++n) {
+      const float whole = static_cast<float>(n);
+      // n * high must be exact for the sum to see the whole product.
+      ASSERT_EQ(static_cast<double>(whole * c.split.high),
+                static_cast<double>(n) * static_cast<double>(c.split.high))
+          << n;
+      ASSERT_EQ(TimesSplitConstant(whole, c.split),
+                static_cast<float>(static_cast<double>(n) * c.constant))
+          << "n " << n << ", constant " << c.constant;
     }
   }
 }

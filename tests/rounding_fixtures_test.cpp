@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "jpegenc/fast/encoder_kernels.h"
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "zoom/zoom_yuy2_in_place.h"
@@ -41,6 +42,29 @@ TEST(RoundingFixtures, TransformAndQuantisationKeepTheirGrouping) {
               std::vector<int16_t>(f.coefficients, f.coefficients + 64))
         << "fixture " << index;
     ++index;
+  }
+}
+
+// The same fixtures through the transform and quantisation kernel of every
+// level the CPU has.
+TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
+  JpegEncoderState state;
+  ResetEncoderState(state);
+  BuildQuantAndCategoryTables(state);
+  for (int level = 0; level <= static_cast<int>(DetectSimdLevel()); ++level) {
+    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(static_cast<SimdLevel>(level)).dctQuantize;
+    int index = 0;
+    for (const DctFixture& f : kDctFixtures) {
+      uint8_t samples[64];
+      for (int k = 0; k < 64; ++k) samples[k] = static_cast<uint8_t>(f.samples[k] + 128);
+      QuantizedBlock block;
+      kernel(samples, 1, f.chroma ? state.chromaDivisors : state.lumaDivisors, &block);
+      std::vector<int16_t> zigzag(64);
+      for (int i = 0; i < 64; ++i) zigzag[i] = block.natural[naturalOfZigzag.index[i]];
+      EXPECT_EQ(zigzag, std::vector<int16_t>(f.coefficients, f.coefficients + 64))
+          << "fixture " << index << ", level " << level;
+      ++index;
+    }
   }
 }
 

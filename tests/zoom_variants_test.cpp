@@ -177,7 +177,7 @@ TEST(ZoomVariants, ShortcutsMatchReference) {
 // (1/32, 31/32) stay on the double kernels.
 TEST(ZoomVariants, DyadicStepsMatchReference) {
   std::mt19937 rng(16);
-  for (int32_t width : {32, 96, 640, 1920}) {
+  for (int32_t width : {32, 40, 42, 96, 640, 1920}) {
     for (int32_t height : {1, 3, 18, 45}) {
       const ExactFrame noise = NoiseFrame(width, height, rng);
       const ExactFrame flat = FlatFrame(width, height, 255, 255);

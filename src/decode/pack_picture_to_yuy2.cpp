@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define JPEGZOOM_HAVE_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace jpegzoom {
 namespace {
 
@@ -13,24 +18,52 @@ const uint8_t* PlaneRow(const PictureView& picture, int plane, int32_t row) {
   return picture.planes[plane] + static_cast<std::ptrdiff_t>(row) * picture.strides[plane];
 }
 
+// Pixels [begin, columns) of a row: luma, then U for even and V for odd
+// pixels; a null u stands for neutral chroma.
+void InterleaveRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t begin,
+                         int32_t columns, uint8_t* out) {
+  for (int32_t j = begin; j < columns; ++j) {
+    out[2 * j] = y[j];
+    if (u == nullptr) {
+      out[2 * j + 1] = kNeutralChroma;
+    } else {
+      out[2 * j + 1] = (j % 2 == 0) ? u[j / 2] : v[(j - 1) / 2];
+    }
+  }
+}
+
+// Sixteen pixels a step where the compiler targets SSE2, the rest one by one.
+void InterleaveRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
+                   uint8_t* out) {
+  int32_t j = 0;
+#if defined(JPEGZOOM_HAVE_SSE2)
+  const __m128i neutral = _mm_set1_epi8(static_cast<char>(kNeutralChroma));
+  for (; j + 16 <= columns; j += 16) {
+    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j));
+    __m128i chroma = neutral;
+    if (u != nullptr) {
+      chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + j / 2)),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + j / 2)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), _mm_unpacklo_epi8(luma, chroma));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j + 16),
+                     _mm_unpackhi_epi8(luma, chroma));
+  }
+#endif
+  InterleaveRowScalar(y, u, v, j, columns, out);
+}
+
 // Frame row i takes chroma row i / 2 of a 4:2:0 picture and chroma row i of a
 // 4:2:2 one; pixel pair m takes chroma column m.
 void PackPlanarRow(const PictureView& picture, int32_t row, int32_t columns, uint8_t* out) {
   const uint8_t* y = PlaneRow(picture, 0, row);
   if (picture.layout == PictureLayout::kGrey) {
-    for (int32_t j = 0; j < columns; ++j) {
-      out[2 * j] = y[j];
-      out[2 * j + 1] = kNeutralChroma;
-    }
+    InterleaveRow(y, nullptr, nullptr, columns, out);
     return;
   }
   const int32_t chromaRow = picture.layout == PictureLayout::kYuv420 ? row / 2 : row;
-  const uint8_t* u = PlaneRow(picture, 1, chromaRow);
-  const uint8_t* v = PlaneRow(picture, 2, chromaRow);
-  for (int32_t j = 0; j < columns; ++j) {
-    out[2 * j] = y[j];
-    out[2 * j + 1] = (j % 2 == 0) ? u[j / 2] : v[(j - 1) / 2];
-  }
+  InterleaveRow(y, PlaneRow(picture, 1, chromaRow), PlaneRow(picture, 2, chromaRow), columns,
+                out);
 }
 
 }  // namespace

@@ -47,10 +47,16 @@ uint8_t Category(int16_t value) {
   return bits;
 }
 
+// Category n covers the magnitudes 2^(n-1) to 2^n - 1; filling those ranges
+// gives Category(v) for every v without counting bits 4096 times per encode.
 void BuildCategoryTable(JpegEncoderState& state) {
-  for (int32_t v = 0; v <= 2047; ++v) state.categoryOfValue[v] = Category(static_cast<int16_t>(v));
-  for (int32_t v = -2048; v <= -1; ++v) {
-    state.categoryOfValue[v] = Category(static_cast<int16_t>(v));
+  state.categoryOfValue[0] = 0;
+  state.categoryOfValue[-2048] = Category(-2048);
+  for (int32_t n = 1; n <= 11; ++n) {
+    for (int32_t m = 1 << (n - 1); m < (1 << n); ++m) {
+      state.categoryOfValue[m] = static_cast<uint8_t>(n);
+      state.categoryOfValue[-m] = static_cast<uint8_t>(n);
+    }
   }
 }
 

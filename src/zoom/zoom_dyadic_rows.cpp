@@ -152,6 +152,34 @@ void BlendRowsVerticallySse2(const DyadicRows& rows, const uint16_t* a, const ui
   }
   BlendColumnsVertically(rows, a, b, w, end, out);
 }
+
+// The same sixteen pixels a step: each 128-bit lane does what the SSE2 kernel
+// does for eight, and the lanes write consecutive output bytes.
+JPEGZOOM_TARGET("avx2")
+void BlendRowsVerticallyAvx2(const DyadicRows& rows, const uint16_t* a, const uint16_t* b,
+                             DyadicVerticalWeights w, uint8_t* out) {
+  const int32_t n = rows.columns->width;
+  const __m256i wy = _mm256_set1_epi16(static_cast<int16_t>(w.wy));
+  const __m256i fy = _mm256_set1_epi16(static_cast<int16_t>(w.fy));
+  const __m128i shift = _mm_cvtsi32_si128(w.shift);
+  const __m256i ones = _mm256_set1_epi16(1);
+  const auto blend = [&](int32_t at) JPEGZOOM_TARGET("avx2") {
+    const __m256i upper = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at));
+    const __m256i lower = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+    return _mm256_srl_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(upper, wy), _mm256_mullo_epi16(lower, fy)), shift);
+  };
+  const int32_t end = n / 16 * 16;
+  for (int32_t j = 0; j < end; j += 16) {
+    const __m256i y = blend(j);
+    const __m256i u = _mm256_srli_epi32(_mm256_madd_epi16(blend(n + j), ones), 1);
+    const __m256i v = _mm256_srli_epi32(_mm256_madd_epi16(blend(2 * n + j), ones), 1);
+    const __m256i chroma = _mm256_or_si256(u, _mm256_slli_epi32(v, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * j),
+                        _mm256_or_si256(y, _mm256_slli_epi16(chroma, 8)));
+  }
+  BlendColumnsVertically(rows, a, b, w, end, out);
+}
 #endif
 
 int32_t DyadicStepBits(double k) {
@@ -187,11 +215,13 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t
   rows.chromaWindow = rows.lumaWindow + Groups(n);
   rows.shuffles = reinterpret_cast<uint8_t*>(rows.chromaWindow + Groups(n));
   rows.weights = rows.shuffles + 48 * Groups(n);
+  // Multiplying by a power of two is exact, like ldexp, and far cheaper.
+  const double scale = static_cast<double>(1 << bits);
   for (int32_t j = 0; j < columns.width; ++j) {
-    rows.lumaWx[j] = static_cast<uint16_t>(std::ldexp(columns.lumaWx[j], bits));
-    rows.lumaFx[j] = static_cast<uint16_t>(std::ldexp(columns.lumaFx[j], bits));
-    rows.chromaWx[j] = static_cast<uint16_t>(std::ldexp(columns.chromaWx[j], bits));
-    rows.chromaFx[j] = static_cast<uint16_t>(std::ldexp(columns.chromaFx[j], bits));
+    rows.lumaWx[j] = static_cast<uint16_t>(columns.lumaWx[j] * scale);
+    rows.lumaFx[j] = static_cast<uint16_t>(columns.lumaFx[j] * scale);
+    rows.chromaWx[j] = static_cast<uint16_t>(columns.chromaWx[j] * scale);
+    rows.chromaFx[j] = static_cast<uint16_t>(columns.chromaFx[j] * scale);
   }
   BuildShuffles(rows);
   return rows;

@@ -49,6 +49,8 @@ void BlendRowsVerticallyScalar(const DyadicRows& rows, const uint16_t* upper,
 void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
 void BlendRowsVerticallySse2(const DyadicRows& rows, const uint16_t* upper,
                              const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
+void BlendRowsVerticallyAvx2(const DyadicRows& rows, const uint16_t* upper,
+                             const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
 #endif
 
 // Integer column weights and the horizontal blends of the two most recently

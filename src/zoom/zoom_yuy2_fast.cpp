@@ -22,7 +22,7 @@ struct Kernels {
 Kernels SelectKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
   if (level >= SimdLevel::kAvx2) {
-    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallySse2}};
+    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2}};
   }
   if (level >= SimdLevel::kSse2) {
     return {ZoomRowSse2, {BlendRowHorizontallyScalar, BlendRowsVerticallySse2}};

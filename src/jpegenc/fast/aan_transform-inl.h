@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "jpegenc/fast/whole_number_products.h"
+
 namespace jpegzoom {
 namespace {
 
@@ -21,7 +23,15 @@ namespace {
 // With kWholeInputs the inputs are level-shifted samples, whole numbers of at
 // most 8 bits, as in the row pass: every t and w is then a whole number well
 // below 2^24, so the single-precision sums t12 + t13 and w10 - w12 are exact
-// and equal to the double sums the grouping asks for; they are widened once.
+// and equal to the double sums the grouping asks for, and z1, z5 and z3,
+// double products of such whole numbers, come out of two single-precision
+// products and a sum (whole_number_products.h).
+// TimesSplitConstant on every lane.
+template <class Ops>
+inline typename Ops::Vector TimesSplit(typename Ops::Vector n, SplitConstant c) {
+  return Ops::Add(Ops::Times(n, c.high), Ops::Times(n, c.low));
+}
+
 template <class Ops, bool kWholeInputs>
 inline void AanTransform8(typename Ops::Vector* d) {
   using V = typename Ops::Vector;
@@ -41,9 +51,12 @@ inline void AanTransform8(typename Ops::Vector* d) {
   const V t12 = Ops::Sub(t1, t2);
   d[0] = Ops::Add(t10, t11);
   d[4] = Ops::Sub(t10, t11);
-  const W sum1213 = kWholeInputs ? Ops::Widen(Ops::Add(t12, t13))
-                                 : Ops::WideAdd(Ops::Widen(t12), Ops::Widen(t13));
-  const V z1 = Ops::Narrow(Ops::WideTimes(sum1213, 0.707106781));
+  V z1;
+  if constexpr (kWholeInputs) {
+    z1 = TimesSplit<Ops>(Ops::Add(t12, t13), kSplitCos4);
+  } else {
+    z1 = Ops::Narrow(Ops::WideTimes(Ops::WideAdd(Ops::Widen(t12), Ops::Widen(t13)), 0.707106781));
+  }
   d[2] = Ops::Add(t13, z1);
   d[6] = Ops::Sub(t13, z1);
 
@@ -52,13 +65,21 @@ inline void AanTransform8(typename Ops::Vector* d) {
   const V w12 = Ops::Add(t6, t7);
   const W wideW10 = Ops::Widen(w10);
   const W wideW12 = Ops::Widen(w12);
-  const W difference1012 = kWholeInputs ? Ops::Widen(Ops::Sub(w10, w12))
-                                        : Ops::WideSub(wideW10, wideW12);
-  const V z5 = Ops::Narrow(Ops::WideTimes(difference1012, 0.382683433));
+  V z5;
+  if constexpr (kWholeInputs) {
+    z5 = TimesSplit<Ops>(Ops::Sub(w10, w12), kSplitCos6);
+  } else {
+    z5 = Ops::Narrow(Ops::WideTimes(Ops::WideSub(wideW10, wideW12), 0.382683433));
+  }
   const W wideZ5 = Ops::Widen(z5);
   const V z2 = Ops::Narrow(Ops::WideAdd(Ops::WideTimes(wideW10, 0.541196100), wideZ5));
   const V z4 = Ops::Narrow(Ops::WideAdd(Ops::WideTimes(wideW12, 1.306562965), wideZ5));
-  const V z3 = Ops::Narrow(Ops::WideTimes(Ops::Widen(w11), 0.707106781));
+  V z3;
+  if constexpr (kWholeInputs) {
+    z3 = TimesSplit<Ops>(w11, kSplitCos4);
+  } else {
+    z3 = Ops::Narrow(Ops::WideTimes(Ops::Widen(w11), 0.707106781));
+  }
   const V z11 = Ops::Add(t7, z3);
   const V z13 = Ops::Sub(t7, z3);
   d[5] = Ops::Add(z13, z2);

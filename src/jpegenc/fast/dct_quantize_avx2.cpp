@@ -34,6 +34,7 @@ struct Avx2Ops {
   using Wide = WideAvx2;
   static __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
   static __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+  static __m256 Times(__m256 a, float c) { return _mm256_mul_ps(a, _mm256_set1_ps(c)); }
   static Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
   static Wide WideAdd(Wide a, Wide b) {
     return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)};
@@ -81,12 +82,12 @@ inline void Transpose8(__m256* r) {
 inline void LoadColumns(const uint8_t* in, __m256* columns) {
   __m128i pairs[4];
   TransposeBlockBytes(in, pairs);
-  const __m256i shift = _mm256_set1_epi32(128);
+  // Flipping the top bit turns a sample s into the signed byte s - 128.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
   for (int p = 0; p < 4; ++p) {
-    const __m256i even = _mm256_sub_epi32(_mm256_cvtepu8_epi32(pairs[p]), shift);
-    const __m256i odd = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(pairs[p], 8)), shift);
-    columns[2 * p] = _mm256_cvtepi32_ps(even);
-    columns[2 * p + 1] = _mm256_cvtepi32_ps(odd);
+    const __m128i shifted = _mm_xor_si128(pairs[p], flip);
+    columns[2 * p] = _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(shifted));
+    columns[2 * p + 1] = _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(_mm_srli_si128(shifted, 8)));
   }
 }
 
@@ -147,20 +148,32 @@ inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d diviso
 }
 
 // The same integers from single precision, which is exact wherever it is
-// sure: for |f| < 2048, f = float(float(x * divisor) + 0.5) lies within 2^-12
-// of p + 0.5, and so does the double path's sum (within 2^-39), so both floor
-// to the same integer unless f is within 2^-11 of one. Lanes where that may
-// fail are flagged in `unsure`, and the caller takes the double path.
-inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& unsure) {
-  const __m256 f = _mm256_add_ps(_mm256_mul_ps(row, divisors), _mm256_set1_ps(0.5f));
+// sure. Every product stays below 1100 in magnitude (it is F / Q plus the
+// transform's rounding, and the forward DCT F of samples from -128 to 127 is
+// at most 1024 in magnitude), so q = float(x * divisor) lies within 2^-14 of
+// p and the double path's p + 16384.5 within 2^-39 of its exact value: both
+// give the integer nearest to q unless q is within 2^-11 of a half-integer.
+// `deviation` keeps the largest |q - nearest| seen (exact), and a lane above
+// 1/2 - 2^-11 sends the block to the double path.
+inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation) {
+  const __m256 q = _mm256_mul_ps(row, divisors);
+  const __m256 nearest = _mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  const __m256 offset = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(q, nearest));
+  deviation = _mm256_max_ps(deviation, offset);
+  return _mm256_cvttps_epi32(nearest);
+}
+
+// Row 0 rounds halves up as the double path does, because its DC lane may be
+// exact (see `exactLanes`): f = q + 0.5 and its floor, with |frac(f) - 1/2|
+// as the deviation from the nearest integer.
+inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exactLanes,
+                                       __m256& deviation) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 f = _mm256_add_ps(_mm256_mul_ps(row, divisors), half);
   const __m256 whole = _mm256_floor_ps(f);
-  const __m256 fraction = _mm256_sub_ps(f, whole);  // exact
-  const __m256 margin = _mm256_set1_ps(1.0f / 2048);
-  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), f);
-  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, margin, _CMP_LT_OQ));
-  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(fraction, _mm256_set1_ps(1.0f - 1.0f / 2048),
-                                               _CMP_GT_OQ));
-  unsure = _mm256_or_ps(unsure, _mm256_cmp_ps(magnitude, _mm256_set1_ps(2048.0f), _CMP_NLT_UQ));
+  const __m256 offset = _mm256_andnot_ps(
+      _mm256_set1_ps(-0.0f), _mm256_sub_ps(_mm256_sub_ps(f, whole), half));  // exact
+  deviation = _mm256_max_ps(deviation, _mm256_andnot_ps(exactLanes, offset));
   return _mm256_cvttps_epi32(whole);
 }
 
@@ -171,10 +184,11 @@ inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& unsure) {
 inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
                            const __m256d* wideDivisors, __m256 exactLanes, __m256i* packed) {
   __m256i rows[8];
-  __m256 unsure = _mm256_setzero_ps();
-  rows[0] = QuantizeRowSingle(d[0], narrowDivisors[0], unsure);
-  unsure = _mm256_andnot_ps(exactLanes, unsure);
-  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], unsure);
+  __m256 deviation = _mm256_setzero_ps();
+  rows[0] = QuantizeRowSingleHalfUp(d[0], narrowDivisors[0], exactLanes, deviation);
+  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], deviation);
+  const __m256 unsure =
+      _mm256_cmp_ps(deviation, _mm256_set1_ps(0.5f - 1.0f / 2048), _CMP_NLE_UQ);
   if (!_mm256_testz_ps(unsure, unsure)) {
     for (int v = 0; v < 8; ++v) {
       rows[v] = QuantizeRowDouble(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);

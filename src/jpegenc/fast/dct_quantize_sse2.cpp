@@ -33,6 +33,10 @@ struct Sse2Ops {
   static Lanes8 Sub(Lanes8 a, Lanes8 b) {
     return {_mm_sub_ps(a.low, b.low), _mm_sub_ps(a.high, b.high)};
   }
+  static Lanes8 Times(Lanes8 a, float c) {
+    const __m128 constant = _mm_set1_ps(c);
+    return {_mm_mul_ps(a.low, constant), _mm_mul_ps(a.high, constant)};
+  }
   static WideLanes8 Widen(Lanes8 v) {
     WideLanes8 wide;
     WidenHalf(v.low, wide.part);

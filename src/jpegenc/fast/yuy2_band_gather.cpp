@@ -1,8 +1,13 @@
 #include "jpegenc/fast/yuy2_band_gather.h"
 
+#include "support/target_attributes.h"
+
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define JPEGZOOM_HAVE_SSE2 1
 #include <emmintrin.h>
+#endif
+#if defined(JPEGZOOM_X86)
+#include <tmmintrin.h>
 #endif
 
 namespace jpegzoom {
@@ -54,6 +59,29 @@ void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blo
       _mm_storel_epi64(reinterpret_cast<__m128i*>(yBlocks + at), luma);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(cbBlocks + at), widened);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(crBlocks + at), _mm_srli_si128(widened, 8));
+    }
+  }
+  GatherBlocksScalar(rows, width, wholeBlocks, blockColumns, yBlocks, cbBlocks, crBlocks);
+}
+#endif
+
+#if defined(JPEGZOOM_X86)
+JPEGZOOM_TARGET("ssse3")
+void GatherYuy2BandSsse3(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks) {
+  const int32_t wholeBlocks = width / 8 < blockColumns ? width / 8 : blockColumns;
+  // From Y0 U0 Y1 V0 ... Y7 V3: the eight Y, then U0 U0 U1 U1 ... U3 U3; and
+  // V0 V0 ... V3 V3 in the low half of the second shuffle.
+  const __m128i lumaAndCb = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 1, 5, 5, 9, 9, 13, 13);
+  const __m128i cr = _mm_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15);
+  for (int32_t k = 0; k < wholeBlocks; ++k) {
+    for (int32_t r = 0; r < 8; ++r) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + 16 * k));
+      const __m128i first = _mm_shuffle_epi8(pixels, lumaAndCb);
+      const int32_t at = 64 * k + 8 * r;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(yBlocks + at), first);
+      _mm_storeh_pd(reinterpret_cast<double*>(cbBlocks + at), _mm_castsi128_pd(first));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(crBlocks + at), _mm_shuffle_epi8(pixels, cr));
     }
   }
   GatherBlocksScalar(rows, width, wholeBlocks, blockColumns, yBlocks, cbBlocks, crBlocks);

@@ -23,6 +23,10 @@ void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t
 void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
+// Two byte shuffles a block row; call only when the CPU has SSSE3.
+void GatherYuy2BandSsse3(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
+
 }  // namespace jpegzoom
 
 #endif
