@@ -20,12 +20,6 @@ int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight
 int32_t ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
                                   uint8_t* outJpeg, int32_t outCapacity, int32_t width,
                                   int32_t height, SimdLevel level) {
-  // The band encoder reads chroma by pixel pairs; an odd width has no pairs to
-  // read, so it takes the straightforward path.
-  if (width % 2 != 0) {
-    return ReferenceZoomAndEncodeFrame(frame, cropWidth, cropHeight, outJpeg, outCapacity, width,
-                                       height);
-  }
   if (ZoomYuy2InPlaceAtLevel(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight},
                              level) != 0) {
     return 0;

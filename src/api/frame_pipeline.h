@@ -10,7 +10,8 @@ namespace jpegzoom {
 // The steps both exports share: zoom the frame in place and encode it into
 // outJpeg, writing nothing at or past outCapacity. Returns the stream length,
 // 0 when working memory could not be obtained or the stream does not fit.
-// Runs the fastest kernels of this CPU.
+// Runs the fastest kernels of this CPU. Width is even and positive (the
+// exports check it).
 int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight, uint8_t* outJpeg,
                            int32_t outCapacity, int32_t width, int32_t height);
 
