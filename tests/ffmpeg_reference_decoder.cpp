@@ -19,8 +19,8 @@ void CountWarnings(void*, int level, const char*, va_list) {
 
 }  // namespace
 
-DecodedJpeg DecodeWithFfmpeg(const Bytes& jpeg) {
-  DecodedJpeg picture;
+bool DecodeWithFfmpeg(const Bytes& jpeg, const std::function<void(const AVFrame&)>& use,
+                      int* warnings) {
   g_warnings = 0;
   av_log_set_callback(CountWarnings);
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
@@ -32,31 +32,42 @@ DecodedJpeg DecodeWithFfmpeg(const Bytes& jpeg) {
   padded.resize(jpeg.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   packet->data = padded.data();
   packet->size = static_cast<int>(jpeg.size());
-  if (avcodec_open2(context, codec, nullptr) == 0 && avcodec_send_packet(context, packet) == 0 &&
-      avcodec_receive_frame(context, frame) == 0) {
-    picture.width = frame->width;
-    picture.height = frame->height;
-    picture.fullResolutionChroma =
-        frame->format == AV_PIX_FMT_YUVJ444P || frame->format == AV_PIX_FMT_YUV444P;
-    picture.components = 3;
-    if (picture.fullResolutionChroma) {
-      for (int plane = 0; plane < 3; ++plane) {
-        Bytes& out = plane == 0 ? picture.y : plane == 1 ? picture.cb : picture.cr;
-        out.resize(static_cast<size_t>(frame->width) * frame->height);
-        for (int r = 0; r < frame->height; ++r) {
-          std::memcpy(out.data() + static_cast<size_t>(r) * frame->width,
-                      frame->data[plane] + static_cast<ptrdiff_t>(r) * frame->linesize[plane],
-                      frame->width);
-        }
-      }
-    }
-    picture.ok = true;
-  }
+  const bool decoded = avcodec_open2(context, codec, nullptr) == 0 &&
+                       avcodec_send_packet(context, packet) == 0 &&
+                       avcodec_receive_frame(context, frame) == 0;
+  if (decoded) use(*frame);
   av_frame_free(&frame);
   av_packet_free(&packet);
   avcodec_free_context(&context);
   av_log_set_callback(av_log_default_callback);
-  picture.warnings = g_warnings;
+  if (warnings != nullptr) *warnings = g_warnings;
+  return decoded;
+}
+
+DecodedJpeg DecodeWithFfmpeg(const Bytes& jpeg) {
+  DecodedJpeg picture;
+  int warnings = 0;
+  picture.ok = DecodeWithFfmpeg(
+      jpeg,
+      [&picture](const AVFrame& frame) {
+        picture.width = frame.width;
+        picture.height = frame.height;
+        picture.components = 3;
+        picture.fullResolutionChroma =
+            frame.format == AV_PIX_FMT_YUVJ444P || frame.format == AV_PIX_FMT_YUV444P;
+        if (!picture.fullResolutionChroma) return;
+        for (int plane = 0; plane < 3; ++plane) {
+          Bytes& out = plane == 0 ? picture.y : plane == 1 ? picture.cb : picture.cr;
+          out.resize(static_cast<size_t>(frame.width) * frame.height);
+          for (int r = 0; r < frame.height; ++r) {
+            std::memcpy(out.data() + static_cast<size_t>(r) * frame.width,
+                        frame.data[plane] + static_cast<ptrdiff_t>(r) * frame.linesize[plane],
+                        frame.width);
+          }
+        }
+      },
+      &warnings);
+  picture.warnings = warnings;
   return picture;
 }
 

@@ -2,10 +2,20 @@
 #define JPEGZOOM_TESTS_FFMPEG_REFERENCE_DECODER_H
 
 #include <cstdint>
+#include <functional>
 
 #include "jpeg_test_support.h"
 
+struct AVFrame;
+
 namespace jpegzoom::testing {
+
+// Decodes with a fresh FFmpeg Motion-JPEG decoder (one thread) and hands the
+// picture to `use` before releasing it; false when no picture came out.
+// `warnings`, when given, receives the number of messages at warning level
+// or worse that the decoder logged.
+bool DecodeWithFfmpeg(const Bytes& jpeg, const std::function<void(const AVFrame&)>& use,
+                      int* warnings = nullptr);
 
 // Decodes with FFmpeg's Motion-JPEG decoder, a second peer besides
 // libjpeg-turbo. A 4:4:4 picture is returned plane by plane; warnings counts

@@ -14,6 +14,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "ffmpeg_reference_decoder.h"
 #include "jpeg_test_support.h"
 #include "zoom_api.h"
 
@@ -149,36 +150,23 @@ INSTANTIATE_TEST_SUITE_P(
 // i / 2 (4:2:0) or i (4:2:2) and column j / 2, neutral chroma for grey.
 Bytes FrameOfDecodedPicture(const Bytes& jpeg, int32_t width, int32_t height) {
   Bytes frame = BlackFrame(width, height);
-  Bytes padded = jpeg;
-  padded.resize(jpeg.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-  const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-  AVCodecContext* context = avcodec_alloc_context3(decoder);
-  context->thread_count = 1;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* picture = av_frame_alloc();
-  packet->data = padded.data();
-  packet->size = static_cast<int>(jpeg.size());
-  const bool decoded = avcodec_open2(context, decoder, nullptr) == 0 &&
-                       avcodec_send_packet(context, packet) == 0 &&
-                       avcodec_receive_frame(context, picture) == 0;
-  EXPECT_TRUE(decoded);
-  const int format = picture->format;
-  const bool grey = format == AV_PIX_FMT_GRAY8;
-  const int chromaRowShift = format == AV_PIX_FMT_YUVJ420P ? 1 : 0;
-  EXPECT_TRUE(grey || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P) << format;
-  for (int32_t i = 0; decoded && i < std::min(picture->height, height); ++i) {
-    const uint8_t* y = picture->data[0] + i * picture->linesize[0];
-    const uint8_t* u = picture->data[1] + (i >> chromaRowShift) * picture->linesize[1];
-    const uint8_t* v = picture->data[2] + (i >> chromaRowShift) * picture->linesize[2];
-    uint8_t* row = frame.data() + 2 * static_cast<size_t>(width) * i;
-    for (int32_t j = 0; j < std::min(picture->width, width); ++j) {
-      row[2 * j] = y[j];
-      if (!grey) row[2 * j + 1] = j % 2 == 0 ? u[j / 2] : v[j / 2];
+  const bool decoded = DecodeWithFfmpeg(jpeg, [&](const AVFrame& picture) {
+    const int format = picture.format;
+    const bool grey = format == AV_PIX_FMT_GRAY8;
+    const int chromaRowShift = format == AV_PIX_FMT_YUVJ420P ? 1 : 0;
+    EXPECT_TRUE(grey || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P) << format;
+    for (int32_t i = 0; i < std::min(picture.height, height); ++i) {
+      const uint8_t* y = picture.data[0] + i * picture.linesize[0];
+      const uint8_t* u = picture.data[1] + (i >> chromaRowShift) * picture.linesize[1];
+      const uint8_t* v = picture.data[2] + (i >> chromaRowShift) * picture.linesize[2];
+      uint8_t* row = frame.data() + 2 * static_cast<size_t>(width) * i;
+      for (int32_t j = 0; j < std::min(picture.width, width); ++j) {
+        row[2 * j] = y[j];
+        if (!grey) row[2 * j + 1] = j % 2 == 0 ? u[j / 2] : v[j / 2];
+      }
     }
-  }
-  av_frame_free(&picture);
-  av_packet_free(&packet);
-  avcodec_free_context(&context);
+  });
+  EXPECT_TRUE(decoded);
   return frame;
 }
 
