@@ -88,6 +88,17 @@ BlockSamples OrderInBlocks(const Planes& planes, int32_t width, int32_t height) 
   return samples;
 }
 
+// The same samples in the order the fast kernels take within a block.
+BlockSamples InKernelOrder(BlockSamples samples) {
+  for (Bytes* plane : {&samples.y, &samples.cb, &samples.cr}) {
+    const Bytes natural = *plane;
+    for (size_t b = 0; b < natural.size() / 64; ++b) {
+      for (int k = 0; k < 64; ++k) (*plane)[64 * b + BlockSampleIndex(k / 8, k % 8)] = natural[64 * b + k];
+    }
+  }
+  return samples;
+}
+
 void SetCounters(benchmark::State& state, int32_t width, int32_t height, int64_t outputBytes) {
   state.counters["MP/s"] = benchmark::Counter(static_cast<double>(width) * height / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
@@ -155,9 +166,9 @@ void BM_Reference_DctQuantize(benchmark::State& state) {
 
 void BM_Fast_DctQuantize(benchmark::State& state) {
   const JpegEncoderState& tables = Tables();
-  const BlockSamples samples = OrderInBlocks(Split(MakeFrame(Width(state), Height(state), Noise(state)),
-                                                   Width(state), Height(state)),
-                                             Width(state), Height(state));
+  const BlockSamples samples = InKernelOrder(OrderInBlocks(
+      Split(MakeFrame(Width(state), Height(state), Noise(state)), Width(state), Height(state)),
+      Width(state), Height(state)));
   const DctQuantizeBlocksFn kernel = SelectEncoderKernels(DetectSimdLevel()).dctQuantize;
   // One band at a time, as the encoder calls it.
   const int32_t columns = Width(state) / 8;
@@ -204,9 +215,9 @@ Coefficients Quantize(const BlockSamples& samples) {
 }
 
 Coefficients FrameCoefficients(const benchmark::State& state) {
-  return Quantize(OrderInBlocks(Split(MakeFrame(Width(state), Height(state), Noise(state)),
-                                      Width(state), Height(state)),
-                                Width(state), Height(state)));
+  return Quantize(InKernelOrder(OrderInBlocks(
+      Split(MakeFrame(Width(state), Height(state), Noise(state)), Width(state), Height(state)),
+      Width(state), Height(state))));
 }
 
 void BM_Reference_EntropyCode(benchmark::State& state) {

@@ -232,10 +232,14 @@ TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
     const DctQuantizeBlocksFn kernel = SelectEncoderKernels(level).dctQuantize;
     if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end()) kernels.push_back(kernel);
   }
+  Bytes kernelSamples(samples.size());
+  for (size_t b = 0; b < static_cast<size_t>(kBlocks); ++b) {
+    for (int k = 0; k < 64; ++k) kernelSamples[64 * b + BlockSampleIndex(k / 8, k % 8)] = samples[64 * b + k];
+  }
   for (size_t n = 0; n < kernels.size(); ++n) {
     std::vector<QuantizedBlock> blocks(kBlocks);
     for (int t = 0; t < 2; ++t) {
-      kernels[n](samples.data() + 64 * static_cast<size_t>(t * half), half, divisorTables[t],
+      kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(t * half), half, divisorTables[t],
                  blocks.data() + t * half);
     }
     for (int32_t b = 0; b < kBlocks; ++b) {

@@ -56,7 +56,9 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
     int index = 0;
     for (const DctFixture& f : kDctFixtures) {
       uint8_t samples[64];
-      for (int k = 0; k < 64; ++k) samples[k] = static_cast<uint8_t>(f.samples[k] + 128);
+      for (int k = 0; k < 64; ++k) {
+        samples[BlockSampleIndex(k / 8, k % 8)] = static_cast<uint8_t>(f.samples[k] + 128);
+      }
       QuantizedBlock block;
       kernel(samples, 1, f.chroma ? state.chromaDivisors : state.lumaDivisors, &block);
       std::vector<int16_t> zigzag(64);

@@ -1,11 +1,9 @@
-// The eight-point AAN transform and the block-loading byte transpose, written
-// once for every vector width. Each kernel file includes this after defining
-// its vector operations and compiles it for its own instruction set; the
-// internal linkage keeps the copies of different files apart.
+// The eight-point AAN transform, written once for every vector width. Each
+// kernel file includes this after defining its vector operations and compiles
+// it for its own instruction set; the internal linkage keeps the copies of
+// different files apart.
 #ifndef JPEGZOOM_JPEGENC_FAST_AAN_TRANSFORM_INL_H
 #define JPEGZOOM_JPEGENC_FAST_AAN_TRANSFORM_INL_H
-
-#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -86,27 +84,6 @@ inline void AanTransform8(typename Ops::Vector* d) {
   d[3] = Ops::Sub(z13, z2);
   d[1] = Ops::Add(z11, z4);
   d[7] = Ops::Sub(z11, z4);
-}
-
-// Transposes a block of 8 x 8 bytes: pair p holds column 2p in its low and
-// column 2p + 1 in its high eight bytes, rows top to bottom.
-inline void TransposeBlockBytes(const uint8_t* in, __m128i* pairs) {
-  __m128i rows[8];
-  for (int r = 0; r < 8; ++r) {
-    rows[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * r));
-  }
-  const __m128i a0 = _mm_unpacklo_epi8(rows[0], rows[1]);
-  const __m128i a1 = _mm_unpacklo_epi8(rows[2], rows[3]);
-  const __m128i a2 = _mm_unpacklo_epi8(rows[4], rows[5]);
-  const __m128i a3 = _mm_unpacklo_epi8(rows[6], rows[7]);
-  const __m128i b0 = _mm_unpacklo_epi16(a0, a1);
-  const __m128i b1 = _mm_unpackhi_epi16(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi16(a2, a3);
-  const __m128i b3 = _mm_unpackhi_epi16(a2, a3);
-  pairs[0] = _mm_unpacklo_epi32(b0, b2);
-  pairs[1] = _mm_unpackhi_epi32(b0, b2);
-  pairs[2] = _mm_unpacklo_epi32(b1, b3);
-  pairs[3] = _mm_unpackhi_epi32(b1, b3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "jpegenc/fast/aan_transform-inl.h"
+#include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
 namespace {
@@ -78,62 +79,37 @@ inline void Transpose8(__m256* r) {
 
 // Loads a block of unsigned samples as eight registers of level-shifted
 // columns (lane r of register c is row r, column c): the row pass then runs
-// across registers.
+// across registers. Byte c % 4 of word r in each half is row r, column c
+// (BlockSampleIndex); flipping its top bit makes it the signed byte s - 128,
+// which two shifts move to the bottom of its word with the sign extended.
 inline void LoadColumns(const uint8_t* in, __m256* columns) {
-  __m128i pairs[4];
-  TransposeBlockBytes(in, pairs);
-  // Flipping the top bit turns a sample s into the signed byte s - 128.
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  for (int p = 0; p < 4; ++p) {
-    const __m128i shifted = _mm_xor_si128(pairs[p], flip);
-    columns[2 * p] = _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(shifted));
-    columns[2 * p + 1] = _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(_mm_srli_si128(shifted, 8)));
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  for (int h = 0; h < 2; ++h) {
+    const __m256i words = _mm256_xor_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * h)), flip);
+    __m256* out = columns + 4 * h;
+    out[0] = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(words, 24), 24));
+    out[1] = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(words, 16), 24));
+    out[2] = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(words, 8), 24));
+    out[3] = _mm256_cvtepi32_ps(_mm256_srai_epi32(words, 24));
   }
 }
 
-// pshufb controls that move natural-order bytes to zigzag order. Output
-// register o holds zigzag positions 32 o .. 32 o + 31; source s is one of
-// (natural 0-31), (0-31 with lanes swapped), (32-63), (32-63 swapped); bytes
-// that a source does not hold are zeroed (0x80).
-struct ZigzagShuffles {
-  alignas(32) uint8_t control[2][4][32];
-  constexpr ZigzagShuffles() : control() {
-    for (int o = 0; o < 2; ++o) {
-      for (int s = 0; s < 4; ++s) {
-        for (int lane = 0; lane < 2; ++lane) {
-          const int chunk = (s / 2) * 2 + ((s % 2) == 0 ? lane : 1 - lane);
-          for (int t = 0; t < 16; ++t) {
-            const int natural = naturalOfZigzag.index[32 * o + 16 * lane + t];
-            control[o][s][16 * lane + t] =
-                static_cast<uint8_t>(natural / 16 == chunk ? natural % 16 : 0x80);
-          }
-        }
-      }
-    }
-  }
-};
-constexpr ZigzagShuffles kZigzagShuffles;
-
 inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45, __m256i rows67) {
-  // Saturating packs keep every nonzero coefficient nonzero. packs works per
-  // 128-bit lane, so the 64-bit quarters come out as rows 0 2 1 3; permute them back.
-  const __m256i low = _mm256_permute4x64_epi64(_mm256_packs_epi16(rows01, rows23), 0xD8);
-  const __m256i high = _mm256_permute4x64_epi64(_mm256_packs_epi16(rows45, rows67), 0xD8);
-  const __m256i sources[4] = {low, _mm256_permute4x64_epi64(low, 0x4E), high,
-                              _mm256_permute4x64_epi64(high, 0x4E)};
-  uint64_t zeros = 0;
-  for (int o = 0; o < 2; ++o) {
-    __m256i zigzag = _mm256_setzero_si256();
-    for (int s = 0; s < 4; ++s) {
-      const __m256i control =
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(kZigzagShuffles.control[o][s]));
-      zigzag = _mm256_or_si256(zigzag, _mm256_shuffle_epi8(sources[s], control));
-    }
-    const uint32_t bits = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(zigzag, _mm256_setzero_si256())));
-    zeros |= static_cast<uint64_t>(bits) << (32 * o);
+  // Saturating packs keep every nonzero coefficient nonzero.
+  const __m256i zero = _mm256_setzero_si256();
+  const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_packs_epi16(rows01, rows23), zero)));
+  const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_packs_epi16(rows45, rows67), zero)));
+  const uint64_t nonzero = ~((static_cast<uint64_t>(high) << 32) | low);
+  // packs works per 128-bit lane: byte j of the mask covers row kRowOfByte[j].
+  constexpr int kRowOfByte[8] = {0, 2, 1, 3, 4, 6, 5, 7};
+  uint64_t zigzag = 0;
+  for (int j = 0; j < 8; ++j) {
+    zigzag |= zigzagRowMasks.bits[kRowOfByte[j]][(nonzero >> (8 * j)) & 0xFF];
   }
-  return ~zeros;
+  return zigzag;
 }
 
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,

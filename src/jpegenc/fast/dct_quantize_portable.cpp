@@ -8,7 +8,7 @@ void DctQuantizeBlocksPortable(const uint8_t* samples, int32_t count, const floa
   for (int32_t b = 0; b < count; ++b) {
     const uint8_t* in = samples + 64 * b;
     SampleBlock block;
-    for (int k = 0; k < 64; ++k) block[k] = static_cast<float>(in[k] - 128);
+    for (int k = 0; k < 64; ++k) block[k] = static_cast<float>(in[BlockSampleIndex(k / 8, k % 8)] - 128);
     ForwardDctFloat(block);
     CoefficientBlock zigzag;
     QuantizeBlock(block, divisors, zigzag);

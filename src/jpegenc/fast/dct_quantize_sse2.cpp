@@ -3,7 +3,10 @@
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 
+#include <emmintrin.h>
+
 #include "jpegenc/fast/aan_transform-inl.h"
+#include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
 namespace {
@@ -62,22 +65,20 @@ struct Sse2Ops {
   static Lanes8 Narrow(const WideLanes8& v) { return {NarrowHalf(v.part), NarrowHalf(v.part + 2)}; }
 };
 
-inline __m128 ColumnToFloat(__m128i words) {
-  return _mm_cvtepi32_ps(_mm_sub_epi32(words, _mm_set1_epi32(128)));
-}
-
-// Level-shifted columns: lane r of d[c] is row r, column c.
+// Level-shifted columns: lane r of d[c] is row r, column c. Byte c % 4 of
+// word r in each half holds row r, column c (BlockSampleIndex).
 inline void LoadColumns(const uint8_t* in, Lanes8* d) {
-  __m128i pairs[4];
-  TransposeBlockBytes(in, pairs);
-  const __m128i zero = _mm_setzero_si128();
-  for (int p = 0; p < 4; ++p) {
-    const __m128i even = _mm_unpacklo_epi8(pairs[p], zero);
-    const __m128i odd = _mm_unpackhi_epi8(pairs[p], zero);
-    d[2 * p] = {ColumnToFloat(_mm_unpacklo_epi16(even, zero)),
-                ColumnToFloat(_mm_unpackhi_epi16(even, zero))};
-    d[2 * p + 1] = {ColumnToFloat(_mm_unpacklo_epi16(odd, zero)),
-                    ColumnToFloat(_mm_unpackhi_epi16(odd, zero))};
+  __m128i words[4];  // rows 0-3 left, rows 4-7 left, rows 0-3 right, rows 4-7 right
+  for (int i = 0; i < 4; ++i) {
+    words[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
+  }
+  const __m128i lowByte = _mm_set1_epi32(0xFF);
+  const __m128i shift = _mm_set1_epi32(128);
+  for (int c = 0; c < 8; ++c) {
+    const __m128i count = _mm_cvtsi32_si128(8 * (c % 4));
+    const __m128i* half = words + 2 * (c / 4);
+    d[c] = {_mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srl_epi32(half[0], count), lowByte), shift)),
+            _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srl_epi32(half[1], count), lowByte), shift))};
   }
 }
 
@@ -106,16 +107,6 @@ inline __m128i QuantizeHalf(__m128 x, const __m128d* divisors) {
   const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(wide[0], divisors[0]), offset));
   const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(wide[1], divisors[1]), offset));
   return _mm_sub_epi32(_mm_unpacklo_epi64(low, high), _mm_set1_epi32(16384));
-}
-
-inline int32_t LowestSetBit(uint64_t bits) {
-#if defined(__GNUC__) || defined(__clang__)
-  return __builtin_ctzll(bits);
-#else
-  int32_t n = 0;
-  for (; (bits & 1) == 0; bits >>= 1) ++n;
-  return n;
-#endif
 }
 
 }  // namespace
@@ -151,9 +142,7 @@ void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* d
       }
     }
     uint64_t zigzag = 0;
-    for (uint64_t rest = ~naturalZeros; rest != 0; rest &= rest - 1) {
-      zigzag |= uint64_t{1} << zigzagPosition[LowestSetBit(rest)];
-    }
+    for (int r = 0; r < 8; ++r) zigzag |= zigzagRowMasks.bits[r][(~naturalZeros >> (8 * r)) & 0xFF];
     out.nonzeroZigzag = zigzag;
   }
 }

@@ -24,8 +24,17 @@ inline constexpr struct NaturalOfZigzag {
   }
 } naturalOfZigzag;
 
-// Transforms and quantises `count` blocks of 64 unsigned samples (block order,
-// not yet level-shifted) with the given natural-order divisor table.
+// The fast kernels keep a block's 64 samples as the left halves (columns 0-3)
+// of its eight rows, then the right halves: the four samples of a half row share
+// a 32-bit word, so a vector of such words holds one column per byte and
+// shifts alone spread a column over the lanes.
+constexpr int32_t BlockSampleIndex(int32_t row, int32_t column) {
+  return 32 * (column / 4) + 4 * row + column % 4;
+}
+
+// Transforms and quantises `count` blocks of 64 unsigned samples (each block
+// in BlockSampleIndex order, not yet level-shifted) with the given
+// natural-order divisor table.
 using DctQuantizeBlocksFn = void (*)(const uint8_t* samples, int32_t count, const float* divisors,
                                      QuantizedBlock* blocks);
 

@@ -1,5 +1,7 @@
 #include "jpegenc/fast/yuy2_band_gather.h"
 
+#include "jpegenc/fast/quantized_block.h"
+
 #include "support/target_attributes.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -23,7 +25,7 @@ void GatherBlocksScalar(const uint8_t* const rows[8], int32_t width, int32_t fir
       for (int32_t c = 0; c < 8; ++c) {
         const int32_t x = 8 * k + c < width ? 8 * k + c : width - 1;
         const int32_t pair = 4 * (x / 2);
-        const int32_t at = 64 * k + 8 * r + c;
+        const int32_t at = 64 * k + BlockSampleIndex(r, c);
         yBlocks[at] = row[2 * x];
         cbBlocks[at] = row[pair + 1];
         crBlocks[at] = row[pair + 3];
@@ -31,6 +33,18 @@ void GatherBlocksScalar(const uint8_t* const rows[8], int32_t width, int32_t fir
     }
   }
 }
+
+#if defined(JPEGZOOM_HAVE_SSE2)
+// Four block rows, each in the low eight bytes of a vector, stored as the
+// left halves of rows r to r + 3, then their right halves.
+inline void StoreFourRows(const __m128i* rows, uint8_t* block, int32_t r) {
+  const __m128i first = _mm_unpacklo_epi32(rows[0], rows[1]);  // 0L 1L 0R 1R
+  const __m128i second = _mm_unpacklo_epi32(rows[2], rows[3]);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 4 * r), _mm_unpacklo_epi64(first, second));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 32 + 4 * r),
+                   _mm_unpackhi_epi64(first, second));
+}
+#endif
 
 }  // namespace
 
@@ -46,19 +60,23 @@ void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blo
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
   const __m128i lowWords = _mm_set1_epi32(0x0000FFFF);
   for (int32_t k = 0; k < wholeBlocks; ++k) {
-    for (int32_t r = 0; r < 8; ++r) {
-      // 16 bytes Y0 U0 Y1 V0 ... Y7 V3 hold the block row of all three components.
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + 16 * k));
-      const __m128i luma = _mm_packus_epi16(_mm_and_si128(pixels, lowBytes), _mm_setzero_si128());
-      const __m128i chroma = _mm_srli_epi16(pixels, 8);  // U0 V0 U1 V1 ... as words
-      const __m128i u = _mm_and_si128(chroma, lowWords);
-      const __m128i v = _mm_srli_epi32(chroma, 16);
-      const __m128i widened =
-          _mm_packus_epi16(_mm_or_si128(u, _mm_slli_epi32(u, 16)), _mm_or_si128(v, _mm_slli_epi32(v, 16)));
-      const int32_t at = 64 * k + 8 * r;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(yBlocks + at), luma);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(cbBlocks + at), widened);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(crBlocks + at), _mm_srli_si128(widened, 8));
+    for (int32_t r = 0; r < 8; r += 4) {
+      __m128i luma[4], cb[4], cr[4];
+      for (int32_t i = 0; i < 4; ++i) {
+        // 16 bytes Y0 U0 Y1 V0 ... Y7 V3 hold the block row of all three components.
+        const __m128i pixels =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r + i] + 16 * k));
+        luma[i] = _mm_packus_epi16(_mm_and_si128(pixels, lowBytes), _mm_setzero_si128());
+        const __m128i chroma = _mm_srli_epi16(pixels, 8);  // U0 V0 U1 V1 ... as words
+        const __m128i u = _mm_and_si128(chroma, lowWords);
+        const __m128i v = _mm_srli_epi32(chroma, 16);
+        cb[i] = _mm_packus_epi16(_mm_or_si128(u, _mm_slli_epi32(u, 16)),
+                                 _mm_or_si128(v, _mm_slli_epi32(v, 16)));
+        cr[i] = _mm_srli_si128(cb[i], 8);
+      }
+      StoreFourRows(luma, yBlocks + 64 * k, r);
+      StoreFourRows(cb, cbBlocks + 64 * k, r);
+      StoreFourRows(cr, crBlocks + 64 * k, r);
     }
   }
   GatherBlocksScalar(rows, width, wholeBlocks, blockColumns, yBlocks, cbBlocks, crBlocks);
@@ -73,15 +91,20 @@ void GatherYuy2BandSsse3(const uint8_t* const rows[8], int32_t width, int32_t bl
   // From Y0 U0 Y1 V0 ... Y7 V3: the eight Y, then U0 U0 U1 U1 ... U3 U3; and
   // V0 V0 ... V3 V3 in the low half of the second shuffle.
   const __m128i lumaAndCb = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 1, 5, 5, 9, 9, 13, 13);
-  const __m128i cr = _mm_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15);
+  const __m128i crOrder = _mm_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15);
   for (int32_t k = 0; k < wholeBlocks; ++k) {
-    for (int32_t r = 0; r < 8; ++r) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + 16 * k));
-      const __m128i first = _mm_shuffle_epi8(pixels, lumaAndCb);
-      const int32_t at = 64 * k + 8 * r;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(yBlocks + at), first);
-      _mm_storeh_pd(reinterpret_cast<double*>(cbBlocks + at), _mm_castsi128_pd(first));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(crBlocks + at), _mm_shuffle_epi8(pixels, cr));
+    for (int32_t r = 0; r < 8; r += 4) {
+      __m128i luma[4], cb[4], cr[4];
+      for (int32_t i = 0; i < 4; ++i) {
+        const __m128i pixels =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r + i] + 16 * k));
+        luma[i] = _mm_shuffle_epi8(pixels, lumaAndCb);
+        cb[i] = _mm_unpackhi_epi64(luma[i], luma[i]);
+        cr[i] = _mm_shuffle_epi8(pixels, crOrder);
+      }
+      StoreFourRows(luma, yBlocks + 64 * k, r);
+      StoreFourRows(cb, cbBlocks + 64 * k, r);
+      StoreFourRows(cr, crBlocks + 64 * k, r);
     }
   }
   GatherBlocksScalar(rows, width, wholeBlocks, blockColumns, yBlocks, cbBlocks, crBlocks);
