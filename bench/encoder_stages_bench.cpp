@@ -243,15 +243,15 @@ void BM_Reference_EntropyCode(benchmark::State& state) {
 
 void BM_Fast_EntropyCode(benchmark::State& state) {
   const Coefficients coefficients = FrameCoefficients(state);
-  ValueCodeTable values;
-  BuildValueCodeTable(Tables(), values);
+  ScanCodeTables codeTables;
+  BuildScanCodeTables(Tables(), codeTables);
   Bytes output(static_cast<size_t>(MaxStreamBytes(Width(state), Height(state))));
   int32_t position = 0;
   for (auto _ : state) {
     JpegEncoderState& tables = Tables();
-    ScanCursor cursor = StartScan(tables, values, output.data(), kStreamHeaderBytes,
+    ScanCursor cursor = StartScan(tables, codeTables, output.data(), kStreamHeaderBytes,
                                   static_cast<int32_t>(output.size()));
-    EncodeQuantizedMcus(tables, coefficients.fast[0].data(), coefficients.fast[1].data(),
+    EncodeQuantizedMcus(coefficients.fast[0].data(), coefficients.fast[1].data(),
                         coefficients.fast[2].data(), coefficients.blocks, cursor);
     FinishScan(tables, cursor);
     position = cursor.position;

@@ -305,13 +305,13 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoder) {
   JpegEncoderState state;
   Bytes actual(expected.size() + 64);
   const int32_t start = BeginStream(state, actual.data(), 8, 8);
-  ValueCodeTable values;
-  BuildValueCodeTable(state, values);
+  ScanCodeTables tables;
+  BuildScanCodeTables(state, tables);
   ScanCursor cursor =
-      StartScan(state, values, actual.data(), start, static_cast<int32_t>(actual.size()));
+      StartScan(state, tables, actual.data(), start, static_cast<int32_t>(actual.size()));
   for (int32_t m = 0; m < kMcus;) {
     const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), kMcus - m);
-    ASSERT_TRUE(EncodeQuantizedMcus(state, &y[m], &cb[m], &cr[m], count, cursor));
+    ASSERT_TRUE(EncodeQuantizedMcus(&y[m], &cb[m], &cr[m], count, cursor));
     m += count;
   }
   ASSERT_TRUE(FinishScan(state, cursor));

@@ -11,11 +11,11 @@ namespace {
 // pending, stuffed.
 constexpr int32_t kPendingBytes = 16;
 
-inline int32_t LowestSetBit(uint64_t bits) {
+inline uint64_t LowestSetBit(uint64_t bits) {
 #if defined(__GNUC__) || defined(__clang__)
-  return __builtin_ctzll(bits);
+  return static_cast<uint64_t>(__builtin_ctzll(bits));
 #else
-  int32_t n = 0;
+  uint64_t n = 0;
   while ((bits & 1) == 0) {
     bits >>= 1;
     ++n;
@@ -89,66 +89,74 @@ struct BitSink {
     freeBits = 64 - rest;
   }
 
-  void PutCode(const HuffmanCode& code) { Put(code.code, code.length); }
-
-  // A code followed by the amplitude bits of a ValueCodeTable entry.
-  void PutCodeAndValue(const HuffmanCode& code, uint32_t valueCode) {
-    const uint32_t size = valueCode >> 16;
-    Put((static_cast<uint32_t>(code.code) << size) | (valueCode & 0xFFFF),
-        code.length + static_cast<int32_t>(size));
-  }
+  // A ScanCodeTables symbol entry and the amplitude bits that go with it.
+  void PutSymbol(uint32_t entry, uint32_t amplitude) { Put((entry >> 5) | amplitude, entry & 31); }
 };
 
-// Works on a copy of the sink so that the bit state stays in registers.
+// Works on a copy of the sink so that the bit state stays in registers. All
+// look-ups go through `tables`, so one register addresses every table.
 JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
-                                                 const uint32_t* valueCodes,
-                                                 const HuffmanCode* dcCodes,
-                                                 const HuffmanCode* acCodes, int16_t& predictor,
+                                                 const ScanCodeTables& tables,
+                                                 const uint32_t* dcSymbols,
+                                                 const uint32_t* acSymbols, int16_t& predictor,
                                                  BitSink& blockSink) {
   BitSink sink = blockSink;
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
   // DC differences lie within -2047..2047 and AC values within -1023..1023.
-  const uint32_t dc = valueCodes[diff];
-  sink.PutCodeAndValue(dcCodes[dc >> 16], dc);
+  const uint32_t dc = tables.values[2048 + static_cast<int64_t>(diff)];
+  sink.PutSymbol(dcSymbols[dc & 15], dc >> 4);
 
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
-  int32_t last = 0;
+  uint64_t last = 0;
   while (rest != 0) {
-    const int32_t i = LowestSetBit(rest);
+    const uint64_t i = LowestSetBit(rest);
     rest &= rest - 1;
-    int32_t run = i - last - 1;
+    uint64_t run = i - last - 1;
     last = i;
-    for (; run >= 16; run -= 16) sink.PutCode(acCodes[240]);
-    const uint32_t ac = valueCodes[block.natural[naturalOfZigzag.index[i]]];
-    sink.PutCodeAndValue(acCodes[16 * run + static_cast<int32_t>(ac >> 16)], ac);
+    for (; run >= 16; run -= 16) sink.PutSymbol(acSymbols[0xF0], 0);
+    const uint32_t ac =
+        tables.values[2048 + static_cast<int64_t>(block.natural[tables.naturalOfZigzag[i]])];
+    sink.PutSymbol(acSymbols[16 * run + (ac & 15)], ac >> 4);
   }
-  if (last < 63) sink.PutCode(acCodes[0]);
+  if (last < 63) sink.PutSymbol(acSymbols[0], 0);
   blockSink = sink;
 }
 
-inline void EncodeMcu(const JpegEncoderState& state, const uint32_t* valueCodes,
-                      const QuantizedBlock& y, const QuantizedBlock& cb, const QuantizedBlock& cr,
-                      int16_t* predictors, BitSink& sink) {
-  EncodeQuantizedBlock(y, valueCodes, state.dcLumaCodes, state.acLumaCodes,
-                       predictors[0], sink);
-  EncodeQuantizedBlock(cb, valueCodes, state.dcChromaCodes, state.acChromaCodes,
-                       predictors[1], sink);
-  EncodeQuantizedBlock(cr, valueCodes, state.dcChromaCodes, state.acChromaCodes,
-                       predictors[2], sink);
+inline void EncodeMcu(const ScanCodeTables& tables, const QuantizedBlock& y,
+                      const QuantizedBlock& cb, const QuantizedBlock& cr, int16_t* predictors,
+                      BitSink& sink) {
+  EncodeQuantizedBlock(y, tables, tables.dcLuma, tables.acLuma, predictors[0], sink);
+  EncodeQuantizedBlock(cb, tables, tables.dcChroma, tables.acChroma, predictors[1], sink);
+  EncodeQuantizedBlock(cr, tables, tables.dcChroma, tables.acChroma, predictors[2], sink);
+}
+
+// For each symbol, its code shifted left by the symbol's category (its low
+// four bits), with the total length in the low five bits.
+void BuildSymbolEntries(const HuffmanCode* codes, int32_t count, uint32_t* entries) {
+  for (int32_t symbol = 0; symbol < count; ++symbol) {
+    const uint32_t category = static_cast<uint32_t>(symbol) & 15;
+    entries[symbol] = ((static_cast<uint32_t>(codes[symbol].code) << category) << 5) |
+                      (codes[symbol].length + category);
+  }
 }
 
 }  // namespace
 
-void BuildValueCodeTable(const JpegEncoderState& state, ValueCodeTable& table) {
+void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) {
+  for (int i = 0; i < 64; ++i) tables.naturalOfZigzag[i] = naturalOfZigzag.index[i];
   for (int32_t v = -2048; v <= 2047; ++v) {
     const uint32_t category = state.categoryOfValue[v];
     const uint32_t bits = static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
-    table.entries[v + 2048] = (category << 16) | bits;
+    tables.values[v + 2048] = (bits << 4) | category;
   }
+  BuildSymbolEntries(state.dcLumaCodes, 12, tables.dcLuma);
+  BuildSymbolEntries(state.acLumaCodes, 256, tables.acLuma);
+  BuildSymbolEntries(state.dcChromaCodes, 12, tables.dcChroma);
+  BuildSymbolEntries(state.acChromaCodes, 256, tables.acChroma);
 }
 
-ScanCursor StartScan(const JpegEncoderState& state, const ValueCodeTable& values,
+ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
                      uint8_t* output, int32_t position, int32_t capacity) {
   const int32_t pendingCount = 7 - state.bitPosition;
   return ScanCursor{output,
@@ -157,18 +165,18 @@ ScanCursor StartScan(const JpegEncoderState& state, const ValueCodeTable& values
                     static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
                     64 - pendingCount,
                     {0, 0, 0},
-                    values.entries + 2048};
+                    &tables};
 }
 
-bool EncodeQuantizedMcus(const JpegEncoderState& state, const QuantizedBlock* y,
-                         const QuantizedBlock* cb, const QuantizedBlock* cr, int32_t count,
-                         ScanCursor& cursor) {
+bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
+                         const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
+  const ScanCodeTables& tables = *cursor.tables;
   BitSink sink{cursor.output, cursor.position, cursor.pendingBits, cursor.freeBits};
   int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
   bool fits = true;
   for (int32_t k = 0; k < count; ++k) {
     if (cursor.capacity - sink.position >= kMaxMcuBytes + kPendingBytes) {
-      EncodeMcu(state, cursor.valueCodes, y[k], cb[k], cr[k], predictors, sink);
+      EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
       continue;
     }
     // Near the end the MCU goes to a staging buffer first.
@@ -176,7 +184,7 @@ bool EncodeQuantizedMcus(const JpegEncoderState& state, const QuantizedBlock* y,
     const int32_t position = sink.position;
     sink.output = staging;
     sink.position = 0;
-    EncodeMcu(state, cursor.valueCodes, y[k], cb[k], cr[k], predictors, sink);
+    EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
     const int32_t written = sink.position;
     sink.output = cursor.output;
     sink.position = position;

@@ -21,8 +21,8 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   const std::size_t bandBlocks = static_cast<std::size_t>(blockColumns);
   HeapBuffer samples(3 * 64 * bandBlocks);
   HeapBuffer coefficients(3 * sizeof(QuantizedBlock) * bandBlocks);
-  HeapBuffer valueCodes(sizeof(ValueCodeTable));
-  if (!samples.ok() || !coefficients.ok() || !valueCodes.ok()) return;
+  HeapBuffer codeTables(sizeof(ScanCodeTables));
+  if (!samples.ok() || !coefficients.ok() || !codeTables.ok()) return;
   uint8_t* ySamples = samples.data();
   uint8_t* cbSamples = ySamples + 64 * bandBlocks;
   uint8_t* crSamples = cbSamples + 64 * bandBlocks;
@@ -32,10 +32,9 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
 
   JpegEncoderState state;
   const int32_t start = BeginStream(state, output, width, height);
-  ValueCodeTable& values = *reinterpret_cast<ValueCodeTable*>(valueCodes.data());
-  BuildValueCodeTable(state, values);
-  ScanCursor cursor =
-      StartScan(state, values, output, start, outputCapacity - kEoiBytes);
+  ScanCodeTables& tables = *reinterpret_cast<ScanCodeTables*>(codeTables.data());
+  BuildScanCodeTables(state, tables);
+  ScanCursor cursor = StartScan(state, tables, output, start, outputCapacity - kEoiBytes);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
@@ -47,7 +46,7 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
     kernels.dctQuantize(ySamples, blockColumns, state.lumaDivisors, yBlocks);
     kernels.dctQuantize(cbSamples, blockColumns, state.chromaDivisors, cbBlocks);
     kernels.dctQuantize(crSamples, blockColumns, state.chromaDivisors, crBlocks);
-    if (!EncodeQuantizedMcus(state, yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
+    if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
   }
   if (!FinishScan(state, cursor)) return;
   EndStream(state, output, cursor.position, outputCapacity, length);
