@@ -13,7 +13,7 @@ constexpr int32_t kPendingBytes = 16;
 
 inline uint64_t LowestSetBit(uint64_t bits) {
 #if defined(__GNUC__) || defined(__clang__)
-  return static_cast<uint64_t>(__builtin_ctzll(bits));
+  return static_cast<uint32_t>(__builtin_ctzll(bits));
 #else
   uint64_t n = 0;
   while ((bits & 1) == 0) {
@@ -89,23 +89,25 @@ struct BitSink {
     freeBits = 64 - rest;
   }
 
-  // A ScanCodeTables symbol entry and the amplitude bits that go with it.
-  void PutSymbol(uint32_t entry, uint32_t amplitude) { Put((entry >> 5) | amplitude, entry & 31); }
+  // Symbol s of `codes` followed by its amplitude bits.
+  void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
+    Put(codes.shiftedCode[s] | amplitude, codes.totalLength[s]);
+  }
 };
 
 // Works on a copy of the sink so that the bit state stays in registers. All
 // look-ups go through `tables`, so one register addresses every table.
 JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
                                                  const ScanCodeTables& tables,
-                                                 const uint32_t* dcSymbols,
-                                                 const uint32_t* acSymbols, int16_t& predictor,
+                                                 const SymbolCodes& dcCodes,
+                                                 const SymbolCodes& acCodes, int16_t& predictor,
                                                  BitSink& blockSink) {
   BitSink sink = blockSink;
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
   // DC differences lie within -2047..2047 and AC values within -1023..1023.
-  const uint32_t dc = tables.values[2048 + static_cast<int64_t>(diff)];
-  sink.PutSymbol(dcSymbols[dc & 15], dc >> 4);
+  const int64_t dc = 2048 + static_cast<int64_t>(diff);
+  sink.PutSymbol(dcCodes, tables.category[dc], tables.amplitude[dc]);
 
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
   uint64_t last = 0;
@@ -114,12 +116,11 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
     rest &= rest - 1;
     uint64_t run = i - last - 1;
     last = i;
-    for (; run >= 16; run -= 16) sink.PutSymbol(acSymbols[0xF0], 0);
-    const uint32_t ac =
-        tables.values[2048 + static_cast<int64_t>(block.natural[tables.naturalOfZigzag[i]])];
-    sink.PutSymbol(acSymbols[16 * run + (ac & 15)], ac >> 4);
+    for (; run >= 16; run -= 16) sink.PutSymbol(acCodes, 0xF0, 0);
+    const int64_t ac = 2048 + static_cast<int64_t>(block.natural[tables.naturalOfZigzag[i]]);
+    sink.PutSymbol(acCodes, 16 * run + tables.category[ac], tables.amplitude[ac]);
   }
-  if (last < 63) sink.PutSymbol(acSymbols[0], 0);
+  if (last < 63) sink.PutSymbol(acCodes, 0, 0);
   blockSink = sink;
 }
 
@@ -131,13 +132,12 @@ inline void EncodeMcu(const ScanCodeTables& tables, const QuantizedBlock& y,
   EncodeQuantizedBlock(cr, tables, tables.dcChroma, tables.acChroma, predictors[2], sink);
 }
 
-// For each symbol, its code shifted left by the symbol's category (its low
-// four bits), with the total length in the low five bits.
-void BuildSymbolEntries(const HuffmanCode* codes, int32_t count, uint32_t* entries) {
-  for (int32_t symbol = 0; symbol < count; ++symbol) {
+void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symbols) {
+  for (int32_t symbol = 0; symbol < 256; ++symbol) {
     const uint32_t category = static_cast<uint32_t>(symbol) & 15;
-    entries[symbol] = ((static_cast<uint32_t>(codes[symbol].code) << category) << 5) |
-                      (codes[symbol].length + category);
+    const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
+    symbols.shiftedCode[symbol] = static_cast<uint32_t>(code.code) << category;
+    symbols.totalLength[symbol] = static_cast<uint8_t>(code.length + category);
   }
 }
 
@@ -147,13 +147,14 @@ void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) 
   for (int i = 0; i < 64; ++i) tables.naturalOfZigzag[i] = naturalOfZigzag.index[i];
   for (int32_t v = -2048; v <= 2047; ++v) {
     const uint32_t category = state.categoryOfValue[v];
-    const uint32_t bits = static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
-    tables.values[v + 2048] = (bits << 4) | category;
+    tables.category[v + 2048] = static_cast<uint8_t>(category);
+    tables.amplitude[v + 2048] =
+        static_cast<uint16_t>(static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1));
   }
-  BuildSymbolEntries(state.dcLumaCodes, 12, tables.dcLuma);
-  BuildSymbolEntries(state.acLumaCodes, 256, tables.acLuma);
-  BuildSymbolEntries(state.dcChromaCodes, 12, tables.dcChroma);
-  BuildSymbolEntries(state.acChromaCodes, 256, tables.acChroma);
+  BuildSymbolCodes(state.dcLumaCodes, 12, tables.dcLuma);
+  BuildSymbolCodes(state.acLumaCodes, 256, tables.acLuma);
+  BuildSymbolCodes(state.dcChromaCodes, 12, tables.dcChroma);
+  BuildSymbolCodes(state.acChromaCodes, 256, tables.acChroma);
 }
 
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,

@@ -8,21 +8,26 @@
 
 namespace jpegzoom {
 
+// The Huffman code of every symbol of one table with room made for its
+// amplitude bits: for a symbol of category s (its low four bits), the code
+// shifted left by s, and the code length plus s.
+struct SymbolCodes {
+  uint32_t shiftedCode[256];
+  uint8_t totalLength[256];
+};
+
 // Everything the coder looks up per coefficient, built once per encode from
-// the state's tables:
-// - naturalOfZigzag: a copy of the constant table, kept beside the others;
-// - values: the amplitude bits and category of every value from -2048 to
-//   2047 as (bits << 4) | category, entry 2048 being the value 0;
-// - per component, the Huffman code of each symbol with room made for its
-//   amplitude bits: for category s, (code << s) << 5 | (length + s), so one
-//   shift and an or of the amplitude bits give the whole bit string.
+// the state's tables, in separate arrays so that no look-up needs unpacking:
+// a copy of the zigzag-to-natural table, and the category and amplitude bits
+// of every value from -2048 to 2047 (entry 2048 being the value 0).
 struct ScanCodeTables {
   uint8_t naturalOfZigzag[64];
-  uint32_t values[4096];
-  uint32_t dcLuma[16];
-  uint32_t acLuma[256];
-  uint32_t dcChroma[16];
-  uint32_t acChroma[256];
+  uint8_t category[4096];
+  uint16_t amplitude[4096];
+  SymbolCodes dcLuma;
+  SymbolCodes acLuma;
+  SymbolCodes dcChroma;
+  SymbolCodes acChroma;
 };
 void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables);
 
