@@ -9,8 +9,9 @@ namespace jpegzoom {
 // rows below the frame) straight into block-ordered Y, Cb and Cr samples,
 // blockColumns blocks each, chroma widened to full width; columns at or past
 // width repeat the last column. This is what splitting, widening, padding and
-// block ordering produce for that band, without the whole-frame planes.
-// Width is even.
+// block ordering produce for that band, without the whole-frame planes; the
+// samples of each block are in BlockSampleIndex order (quantized_block.h), the
+// order the transform kernels take. Width is even.
 using GatherYuy2BandFn = void (*)(const uint8_t* const rows[8], int32_t width,
                                   int32_t blockColumns, uint8_t* yBlocks, uint8_t* cbBlocks,
                                   uint8_t* crBlocks);
