@@ -28,10 +28,12 @@ inline uint64_t LowestSetBit(uint64_t bits) {
 #define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
 #define JPEGZOOM_NOINLINE __attribute__((noinline))
 #define JPEGZOOM_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#define JPEGZOOM_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
 #else
 #define JPEGZOOM_ALWAYS_INLINE inline
 #define JPEGZOOM_NOINLINE
 #define JPEGZOOM_LIKELY(condition) (condition)
+#define JPEGZOOM_UNLIKELY(condition) (condition)
 #endif
 
 inline int32_t PutStuffedByte(uint8_t* output, int32_t position, uint8_t byte) {
@@ -114,11 +116,14 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   while (rest != 0) {
     const uint64_t i = LowestSetBit(rest);
     rest &= rest - 1;
-    uint64_t run = i - last - 1;
-    last = i;
-    for (; run >= 16; run -= 16) sink.PutSymbol(acCodes, 0xF0, 0);
     const int64_t ac = 2048 + static_cast<int64_t>(block.natural[tables.naturalOfZigzag[i]]);
-    sink.PutSymbol(acCodes, 16 * run + tables.category[ac], tables.amplitude[ac]);
+    // 16 * run + category, which reaches 256 only for runs of 16 and more.
+    uint64_t symbol = 16 * (i - last - 1) + tables.category[ac];
+    last = i;
+    if (JPEGZOOM_UNLIKELY(symbol >= 256)) {
+      for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
+    }
+    sink.PutSymbol(acCodes, symbol, tables.amplitude[ac]);
   }
   if (last < 63) sink.PutSymbol(acCodes, 0, 0);
   blockSink = sink;
