@@ -169,13 +169,16 @@ void BM_Fast_DctQuantize(benchmark::State& state) {
   const BlockSamples samples = InKernelOrder(OrderInBlocks(
       Split(MakeFrame(Width(state), Height(state), Noise(state)), Width(state), Height(state)),
       Width(state), Height(state)));
-  const DctQuantizeBlocksFn kernel = SelectEncoderKernels(DetectSimdLevel()).dctQuantize;
-  // One band at a time, as the encoder calls it.
+  const EncoderKernels kernels = SelectEncoderKernels(DetectSimdLevel());
+  // One band at a time, as the encoder calls it, the widened chroma through
+  // its own kernel.
   const int32_t columns = Width(state) / 8;
   std::vector<QuantizedBlock> blocks(static_cast<size_t>(columns));
   for (auto _ : state) {
     for (const Bytes* plane : {&samples.y, &samples.cb, &samples.cr}) {
-      const float* divisors = plane == &samples.y ? tables.lumaDivisors : tables.chromaDivisors;
+      const bool luma = plane == &samples.y;
+      const float* divisors = luma ? tables.lumaDivisors : tables.chromaDivisors;
+      const DctQuantizeBlocksFn kernel = luma ? kernels.dctQuantize : kernels.dctQuantizeWidened;
       for (int32_t b = 0; b < samples.blocks; b += columns) {
         kernel(plane->data() + 64 * static_cast<size_t>(b), columns, divisors, blocks.data());
         benchmark::ClobberMemory();

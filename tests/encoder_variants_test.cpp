@@ -193,13 +193,12 @@ TEST(WholeNumberProducts, EqualTheDoubleStepsOverTheirWholeRange) {
   }
 }
 
-// Blocks of samples from several distributions through every transform and
-// quantisation kernel, against ForwardDctFloat + QuantizeBlock.
-TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
-  constexpr int32_t kBlocks = 1 << 20;
-  std::mt19937 random(11);
-  Bytes samples(64 * static_cast<size_t>(kBlocks));
-  for (int32_t b = 0; b < kBlocks; ++b) {
+// Random blocks (natural order) from several distributions; with `pairs`
+// every odd column repeats the even one before it, as in widened chroma.
+Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes samples(64 * static_cast<size_t>(count));
+  for (int32_t b = 0; b < count; ++b) {
     const int kind = b % 4;
     const int base = static_cast<int>(random() % 256);
     for (int k = 0; k < 64; ++k) {
@@ -210,39 +209,47 @@ TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
         case 2: value = base + (k % 8) * 3 - (k / 8) * 2 + static_cast<int>(random() % 5); break;
         case 3: value = ((k % 8) + (k / 8)) % 2 ? base : 255 - base; break;   // checkerboard
       }
-      samples[64 * static_cast<size_t>(b) + k] = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+      uint8_t& sample = samples[64 * static_cast<size_t>(b) + k];
+      sample = pairs && k % 2 == 1 ? samples[64 * static_cast<size_t>(b) + k - 1]
+                                   : static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
     }
   }
+  return samples;
+}
+
+// The blocks through every distinct kernel that `pick` chooses from a level,
+// against ForwardDctFloat + QuantizeBlock; the first half of the blocks is
+// luma, the second chroma.
+void ExpectKernelsMatchReference(const Bytes& samples,
+                                 DctQuantizeBlocksFn (*pick)(const EncoderKernels&)) {
+  const int32_t count = static_cast<int32_t>(samples.size() / 64);
   JpegEncoderState state;
   Bytes headers(kStreamHeaderBytes);
   BeginStream(state, headers.data(), 8, 8);
-
-  // The first half of the blocks is luma, the second chroma.
-  const int32_t half = kBlocks / 2;
+  const int32_t half = count / 2;
   const float* divisorTables[2] = {state.lumaDivisors, state.chromaDivisors};
-  std::vector<CoefficientBlock> expected(kBlocks);
-  for (int32_t b = 0; b < kBlocks; ++b) {
+  std::vector<CoefficientBlock> expected(static_cast<size_t>(count));
+  Bytes kernelSamples(samples.size());
+  for (int32_t b = 0; b < count; ++b) {
     SampleBlock block;
-    for (int k = 0; k < 64; ++k) block[k] = static_cast<float>(samples[64 * b + k] - 128);
+    for (int k = 0; k < 64; ++k) {
+      block[k] = static_cast<float>(samples[64 * b + k] - 128);
+      kernelSamples[64 * b + BlockSampleIndex(k / 8, k % 8)] = samples[64 * b + k];
+    }
     ForwardDctFloat(block);
-    QuantizeBlock(block, divisorTables[b / half], expected[b]);
+    QuantizeBlock(block, divisorTables[b < half ? 0 : 1], expected[b]);
   }
   std::vector<DctQuantizeBlocksFn> kernels;
   for (SimdLevel level : SupportedLevels()) {
-    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(level).dctQuantize;
+    const DctQuantizeBlocksFn kernel = pick(SelectEncoderKernels(level));
     if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end()) kernels.push_back(kernel);
   }
-  Bytes kernelSamples(samples.size());
-  for (size_t b = 0; b < static_cast<size_t>(kBlocks); ++b) {
-    for (int k = 0; k < 64; ++k) kernelSamples[64 * b + BlockSampleIndex(k / 8, k % 8)] = samples[64 * b + k];
-  }
   for (size_t n = 0; n < kernels.size(); ++n) {
-    std::vector<QuantizedBlock> blocks(kBlocks);
-    for (int t = 0; t < 2; ++t) {
-      kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(t * half), half, divisorTables[t],
-                 blocks.data() + t * half);
-    }
-    for (int32_t b = 0; b < kBlocks; ++b) {
+    std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
+    kernels[n](kernelSamples.data(), half, divisorTables[0], blocks.data());
+    kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(half), count - half,
+               divisorTables[1], blocks.data() + half);
+    for (int32_t b = 0; b < count; ++b) {
       uint64_t mask = 0;
       for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(blocks[b].natural[naturalOfZigzag.index[i]], expected[b][i])
@@ -252,6 +259,16 @@ TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
       ASSERT_EQ(blocks[b].nonzeroZigzag, mask) << "block " << b << ", kernel " << n;
     }
   }
+}
+
+TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
+  ExpectKernelsMatchReference(RandomBlocks(1 << 20, false, 11),
+                              [](const EncoderKernels& k) { return k.dctQuantize; });
+}
+
+TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPairs) {
+  ExpectKernelsMatchReference(RandomBlocks(1 << 19, true, 12),
+                              [](const EncoderKernels& k) { return k.dctQuantizeWidened; });
 }
 
 // Coefficient patterns that frames rarely produce: long zero runs (ZRL),

@@ -12,43 +12,49 @@
 namespace jpegzoom {
 namespace {
 
-// The transform across d[0..7], one line per lane, with the grouping of
-// ForwardDctFloat. Ops supplies, for its Vector of floats and its Wide of the
-// same lanes in double: Add and Sub in single precision, Widen (exact),
-// WideAdd, WideSub and WideTimes (a constant) in double, and Narrow, which
-// rounds to single once.
-//
-// With kWholeInputs the inputs are level-shifted samples, whole numbers of at
-// most 8 bits, as in the row pass: every t and w is then a whole number well
-// below 2^24, so the single-precision sums t12 + t13 and w10 - w12 are exact
-// and equal to the double sums the grouping asks for, and z1, z5 and z3,
-// double products of such whole numbers, come out of two single-precision
-// products and a sum (whole_number_products.h).
+// What the lines entering the transform are known to hold. kWhole: level-
+// shifted samples, whole numbers of at most 8 bits, as in the row pass: every
+// t and w is then a whole number well below 2^24, so the single-precision sums
+// t12 + t13 and w10 - w12 are exact and equal to the double sums the grouping
+// asks for, and z1, z5 and z3, double products of such whole numbers, come out
+// of two single-precision products and a sum (whole_number_products.h).
+// kWholePairs: such samples in equal pairs (d1 = d0, d3 = d2, d5 = d4,
+// d7 = d6), as in rows of widened chroma: t1, t6, t3 and t4 then repeat t0,
+// t7, t2 and t5 bit for bit, t11 and t12 repeat t10 and t13, and d4 is +0.
+enum class AanInput { kAny, kWhole, kWholePairs };
+
 // TimesSplitConstant on every lane.
 template <class Ops>
 inline typename Ops::Vector TimesSplit(typename Ops::Vector n, SplitConstant c) {
   return Ops::Add(Ops::Times(n, c.high), Ops::Times(n, c.low));
 }
 
-template <class Ops, bool kWholeInputs>
+// The transform across d[0..7], one line per lane, with the grouping of
+// ForwardDctFloat. Ops supplies, for its Vector of floats and its Wide of the
+// same lanes in double: Add and Sub in single precision, Times (a float
+// constant), Zero, Widen (exact), WideAdd, WideSub and WideTimes (a constant)
+// in double, and Narrow, which rounds to single once.
+template <class Ops, AanInput kInput>
 inline void AanTransform8(typename Ops::Vector* d) {
+  constexpr bool kWholeInputs = kInput != AanInput::kAny;
+  constexpr bool kPairs = kInput == AanInput::kWholePairs;
   using V = typename Ops::Vector;
   using W = typename Ops::Wide;
   const V t0 = Ops::Add(d[0], d[7]);
   const V t7 = Ops::Sub(d[0], d[7]);
-  const V t1 = Ops::Add(d[1], d[6]);
-  const V t6 = Ops::Sub(d[1], d[6]);
+  const V t1 = kPairs ? t0 : Ops::Add(d[1], d[6]);
+  const V t6 = kPairs ? t7 : Ops::Sub(d[1], d[6]);
   const V t2 = Ops::Add(d[2], d[5]);
   const V t5 = Ops::Sub(d[2], d[5]);
-  const V t3 = Ops::Add(d[3], d[4]);
-  const V t4 = Ops::Sub(d[3], d[4]);
+  const V t3 = kPairs ? t2 : Ops::Add(d[3], d[4]);
+  const V t4 = kPairs ? t5 : Ops::Sub(d[3], d[4]);
 
   const V t10 = Ops::Add(t0, t3);
   const V t13 = Ops::Sub(t0, t3);
-  const V t11 = Ops::Add(t1, t2);
-  const V t12 = Ops::Sub(t1, t2);
+  const V t11 = kPairs ? t10 : Ops::Add(t1, t2);
+  const V t12 = kPairs ? t13 : Ops::Sub(t1, t2);
   d[0] = Ops::Add(t10, t11);
-  d[4] = Ops::Sub(t10, t11);
+  d[4] = kPairs ? Ops::Zero() : Ops::Sub(t10, t11);
   V z1;
   if constexpr (kWholeInputs) {
     z1 = TimesSplit<Ops>(Ops::Add(t12, t13), kSplitCos4);

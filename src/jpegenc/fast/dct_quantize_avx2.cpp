@@ -36,6 +36,7 @@ struct Avx2Ops {
   static __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
   static __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
   static __m256 Times(__m256 a, float c) { return _mm256_mul_ps(a, _mm256_set1_ps(c)); }
+  static __m256 Zero() { return _mm256_setzero_ps(); }
   static Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
   static Wide WideAdd(Wide a, Wide b) {
     return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)};
@@ -82,16 +83,19 @@ inline void Transpose8(__m256* r) {
 // across registers. Byte c % 4 of word r in each half is row r, column c
 // (BlockSampleIndex); flipping its top bit makes it the signed byte s - 128,
 // which two shifts move to the bottom of its word with the sign extended.
+// With kPairs the odd columns repeat the even ones and are not read.
+template <AanInput kInput>
 inline void LoadColumns(const uint8_t* in, __m256* columns) {
+  constexpr bool kPairs = kInput == AanInput::kWholePairs;
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
   for (int h = 0; h < 2; ++h) {
     const __m256i words = _mm256_xor_si256(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * h)), flip);
     __m256* out = columns + 4 * h;
     out[0] = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(words, 24), 24));
-    out[1] = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(words, 16), 24));
+    out[1] = kPairs ? out[0] : _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(words, 16), 24));
     out[2] = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(words, 8), 24));
-    out[3] = _mm256_cvtepi32_ps(_mm256_srai_epi32(words, 24));
+    out[3] = kPairs ? out[2] : _mm256_cvtepi32_ps(_mm256_srai_epi32(words, 24));
   }
 }
 
@@ -176,10 +180,9 @@ inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
   }
 }
 
-}  // namespace
-
-void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
-                           QuantizedBlock* blocks) {
+template <AanInput kRowInput>
+void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
+                       QuantizedBlock* blocks) {
   __m256d wideDivisors[16];
   __m256 narrowDivisors[8];
   for (int h = 0; h < 16; ++h) wideDivisors[h] = _mm256_cvtps_pd(_mm_loadu_ps(divisors + 4 * h));
@@ -203,14 +206,14 @@ void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* d
     const int32_t chunk = count - first < kChunk ? count - first : kChunk;
     for (int32_t b = 0; b < chunk; ++b) {
       __m256* d = rowPassed[b];
-      LoadColumns(samples + 64 * (first + b), d);
-      AanTransform8<Avx2Ops, true>(d);  // rows, one per lane
+      LoadColumns<kRowInput>(samples + 64 * (first + b), d);
+      AanTransform8<Avx2Ops, kRowInput>(d);  // rows, one per lane
       Transpose8(d);
     }
     for (int32_t b = 0; b < chunk; ++b) {
       __m256 d[8];
       for (int v = 0; v < 8; ++v) d[v] = rowPassed[b][v];
-      AanTransform8<Avx2Ops, false>(d);  // columns; register v now holds row v of the result
+      AanTransform8<Avx2Ops, AanInput::kAny>(d);  // columns; register v now holds row v of the result
 
       __m256i packed[4];
       QuantizeBlock8(d, narrowDivisors, wideDivisors, exactLanes, packed);
@@ -221,6 +224,18 @@ void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* d
       out.nonzeroZigzag = NonzeroZigzagMask(packed[0], packed[1], packed[2], packed[3]);
     }
   }
+}
+
+}  // namespace
+
+void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks) {
+  DctQuantizeBlocks<AanInput::kWhole>(samples, count, divisors, blocks);
+}
+
+void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+                                  QuantizedBlock* blocks) {
+  DctQuantizeBlocks<AanInput::kWholePairs>(samples, count, divisors, blocks);
 }
 
 }  // namespace jpegzoom

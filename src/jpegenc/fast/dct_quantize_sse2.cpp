@@ -36,6 +36,7 @@ struct Sse2Ops {
   static Lanes8 Sub(Lanes8 a, Lanes8 b) {
     return {_mm_sub_ps(a.low, b.low), _mm_sub_ps(a.high, b.high)};
   }
+  static Lanes8 Zero() { return {_mm_setzero_ps(), _mm_setzero_ps()}; }
   static Lanes8 Times(Lanes8 a, float c) {
     const __m128 constant = _mm_set1_ps(c);
     return {_mm_mul_ps(a.low, constant), _mm_mul_ps(a.high, constant)};
@@ -66,7 +67,9 @@ struct Sse2Ops {
 };
 
 // Level-shifted columns: lane r of d[c] is row r, column c. Byte c % 4 of
-// word r in each half holds row r, column c (BlockSampleIndex).
+// word r in each half holds row r, column c (BlockSampleIndex). With kPairs
+// the odd columns repeat the even ones and are not read.
+template <AanInput kInput>
 inline void LoadColumns(const uint8_t* in, Lanes8* d) {
   __m128i words[4];  // rows 0-3 left, rows 4-7 left, rows 0-3 right, rows 4-7 right
   for (int i = 0; i < 4; ++i) {
@@ -74,11 +77,13 @@ inline void LoadColumns(const uint8_t* in, Lanes8* d) {
   }
   const __m128i lowByte = _mm_set1_epi32(0xFF);
   const __m128i shift = _mm_set1_epi32(128);
-  for (int c = 0; c < 8; ++c) {
+  constexpr int kStep = kInput == AanInput::kWholePairs ? 2 : 1;
+  for (int c = 0; c < 8; c += kStep) {
     const __m128i count = _mm_cvtsi32_si128(8 * (c % 4));
     const __m128i* half = words + 2 * (c / 4);
     d[c] = {_mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srl_epi32(half[0], count), lowByte), shift)),
             _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srl_epi32(half[1], count), lowByte), shift))};
+    if (kStep == 2) d[c + 1] = d[c];
   }
 }
 
@@ -109,20 +114,19 @@ inline __m128i QuantizeHalf(__m128 x, const __m128d* divisors) {
   return _mm_sub_epi32(_mm_unpacklo_epi64(low, high), _mm_set1_epi32(16384));
 }
 
-}  // namespace
-
-void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
-                           QuantizedBlock* blocks) {
+template <AanInput kRowInput>
+void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
+                       QuantizedBlock* blocks) {
   __m128d wideDivisors[32];
   for (int h = 0; h < 32; ++h) {
     wideDivisors[h] = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(divisors + 2 * h))));
   }
   for (int32_t b = 0; b < count; ++b) {
     Lanes8 d[8];
-    LoadColumns(samples + 64 * b, d);
-    AanTransform8<Sse2Ops, true>(d);  // rows, one per lane
+    LoadColumns<kRowInput>(samples + 64 * b, d);
+    AanTransform8<Sse2Ops, kRowInput>(d);  // rows, one per lane
     Transpose8(d);
-    AanTransform8<Sse2Ops, false>(d);  // columns; d[v] now holds row v of the result
+    AanTransform8<Sse2Ops, AanInput::kAny>(d);  // columns; d[v] now holds row v of the result
 
     QuantizedBlock& out = blocks[b];
     __m128i zeros = _mm_setzero_si128();
@@ -145,6 +149,18 @@ void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* d
     for (int r = 0; r < 8; ++r) zigzag |= zigzagRowMasks.bits[r][(~naturalZeros >> (8 * r)) & 0xFF];
     out.nonzeroZigzag = zigzag;
   }
+}
+
+}  // namespace
+
+void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks) {
+  DctQuantizeBlocks<AanInput::kWhole>(samples, count, divisors, blocks);
+}
+
+void DctQuantizeWidenedBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+                                  QuantizedBlock* blocks) {
+  DctQuantizeBlocks<AanInput::kWholePairs>(samples, count, divisors, blocks);
 }
 
 }  // namespace jpegzoom

@@ -12,6 +12,7 @@ namespace jpegzoom {
 struct EncoderKernels {
   GatherYuy2BandFn gatherBand;
   DctQuantizeBlocksFn dctQuantize;
+  DctQuantizeBlocksFn dctQuantizeWidened;  // for the gathered chroma blocks
 };
 
 // The one place that maps a level to kernels. `level` must not exceed what

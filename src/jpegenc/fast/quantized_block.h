@@ -42,13 +42,19 @@ using DctQuantizeBlocksFn = void (*)(const uint8_t* samples, int32_t count, cons
 void DctQuantizeBlocksPortable(const uint8_t* samples, int32_t count, const float* divisors,
                                QuantizedBlock* blocks);
 
-// Eight lines at a time in two SSE2 registers; x86 only.
+// Eight lines at a time in two SSE2 registers; x86 only. The Widened forms
+// take blocks whose columns come in equal pairs (0 = 1, 2 = 3, ...), as widened
+// chroma does, and leave out the work that repeats.
 void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks);
+void DctQuantizeWidenedBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+                                  QuantizedBlock* blocks);
 
 // Eight lines at a time in 256-bit registers; call only when the CPU has AVX2.
 void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks);
+void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+                                  QuantizedBlock* blocks);
 
 }  // namespace jpegzoom
 

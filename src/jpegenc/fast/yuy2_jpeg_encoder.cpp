@@ -44,8 +44,8 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
     }
     kernels.gatherBand(rows, width, blockColumns, ySamples, cbSamples, crSamples);
     kernels.dctQuantize(ySamples, blockColumns, state.lumaDivisors, yBlocks);
-    kernels.dctQuantize(cbSamples, blockColumns, state.chromaDivisors, cbBlocks);
-    kernels.dctQuantize(crSamples, blockColumns, state.chromaDivisors, crBlocks);
+    kernels.dctQuantizeWidened(cbSamples, blockColumns, state.chromaDivisors, cbBlocks);
+    kernels.dctQuantizeWidened(crSamples, blockColumns, state.chromaDivisors, crBlocks);
     if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
   }
   if (!FinishScan(state, cursor)) return;
