@@ -51,8 +51,9 @@ Bytes Packed(const PackCase& c) {
     view.strides[p] = plane.bottomUp ? -plane.stride : plane.stride;
   }
   Bytes frame(2 * static_cast<size_t>(c.frameWidth) * c.frameHeight, c.frameFill);
-  PackPictureToYuy2(view, {frame.data(), c.frameWidth, c.areaColumns < 0 ? c.frameWidth : c.areaColumns,
-                           c.areaRows < 0 ? c.frameHeight : c.areaRows});
+  const int32_t columns = c.areaColumns < 0 ? c.frameWidth : c.areaColumns;
+  const int32_t rows = c.areaRows < 0 ? c.frameHeight : c.areaRows;
+  PackPictureToYuy2(view, {frame.data(), c.frameWidth, columns, rows});
   return frame;
 }
 
