@@ -1,4 +1,5 @@
-// DecodeJpegToYuy2 on its own: what reaches the frame, and what it leaves.
+// DecodeJpegToYuy2 on its own: what reaches the frame's area, and what it
+// leaves outside.
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,39 @@ using namespace jpegzoom::testing;
 
 constexpr uint8_t kUntouched = 0x5A;
 
-Bytes Decoded(const Bytes& jpeg, int32_t width, int32_t height) {
-  const auto exact = ExactCopy(jpeg);
-  Bytes frame(2 * static_cast<size_t>(width) * height, kUntouched);
-  DecodeJpegToYuy2(exact.get(), static_cast<int32_t>(jpeg.size()), width, height, frame.data());
+// A frame of width x height whose top-left columns x rows area was decoded into.
+struct AreaCase {
+  int32_t width, height, columns, rows;
+};
+
+Bytes Decoded(const uint8_t* data, int32_t size, const AreaCase& a) {
+  Bytes frame(2 * static_cast<size_t>(a.width) * a.height, kUntouched);
+  EXPECT_TRUE(DecodeJpegToYuy2(data, size, {frame.data(), a.width, a.columns, a.rows}));
   return frame;
 }
 
+Bytes Decoded(const Bytes& jpeg, const AreaCase& a) {
+  const auto exact = ExactCopy(jpeg);
+  return Decoded(exact.get(), static_cast<int32_t>(jpeg.size()), a);
+}
+
+bool InArea(const AreaCase& a, int32_t x, int32_t row) { return x < a.columns && row < a.rows; }
+
 class UndecodableInputTest : public ::testing::TestWithParam<BadInput> {};
 
-TEST_P(UndecodableInputTest, LeavesTheFrameAsItWas) {
+TEST_P(UndecodableInputTest, BlackensTheAreaAndLeavesTheRest) {
   const BadInput& input = GetParam();
   const auto exact = ExactCopy(input.bytes);
-  Bytes frame(2 * 64 * 48, kUntouched);
-  DecodeJpegToYuy2(input.nullData ? nullptr : exact.get(), input.jpegSize, 64, 48, frame.data());
-  EXPECT_EQ(frame, Bytes(frame.size(), kUntouched));
+  const AreaCase area{64, 48, 40, 30};
+  const Bytes frame = Decoded(input.nullData ? nullptr : exact.get(), input.jpegSize, area);
+  for (int32_t row = 0; row < area.height; ++row) {
+    for (int32_t x = 0; x < area.width; ++x) {
+      const size_t at = (static_cast<size_t>(row) * area.width + x) * 2;
+      const bool inside = InArea(area, x, row);
+      ASSERT_EQ(frame[at], inside ? 0x00 : kUntouched) << x << "," << row;
+      ASSERT_EQ(frame[at + 1], inside ? 0x80 : kUntouched) << x << "," << row;
+    }
+  }
 }
 
 std::vector<BadInput> InputsWithoutPicture() {
@@ -83,7 +102,7 @@ TEST_P(DecodeLayoutTest, KeepsFullRangeColours) {
                                         0,   0,   255, 255, 255, 0,   0,   255, 255, 255, 0,   255,
                                         128, 128, 128, 200, 30,  90,  20,  60,  220, 250, 180, 10};
   const TestPicture picture = TiledPicture(64, 48, colours);
-  const Bytes frame = Decoded(EncodeJpeg(picture, OptionsOf(c, 100)), 64, 48);
+  const Bytes frame = Decoded(EncodeJpeg(picture, OptionsOf(c, 100)), {64, 48, 64, 48});
   const bool grey = c.colour == JpegColour::kGrey;
   for (int32_t tileRow = 0; tileRow < 3; ++tileRow) {
     for (int32_t tileColumn = 0; tileColumn < 4; ++tileColumn) {
@@ -98,22 +117,28 @@ TEST_P(DecodeLayoutTest, KeepsFullRangeColours) {
   }
 }
 
-// A picture that does not fit is the top-left of the whole one; a smaller one
-// lands top-left and leaves the rest of the frame alone.
-TEST_P(DecodeLayoutTest, ClipsToTheFrameAndLandsTopLeft) {
+// A picture that does not fit the area is the top-left of the whole one; a
+// smaller one lands top-left with black around it; outside the area the
+// frame is left alone.
+TEST_P(DecodeLayoutTest, ClipsToTheAreaAndLandsTopLeft) {
   const Bytes jpeg = EncodeJpeg(SmoothPicture(80, 56), OptionsOf(GetParam(), 90));
-  const Bytes whole = Decoded(jpeg, 80, 56);
-  ASSERT_LT(std::count(whole.begin(), whole.end(), kUntouched), 200);
-  for (const auto& [width, height] : {std::pair{64, 48}, std::pair{96, 64}}) {
-    const Bytes frame = Decoded(jpeg, width, height);
-    for (int32_t row = 0; row < height; ++row) {
-      for (int32_t x = 0; x < width; ++x) {
-        const size_t at = (static_cast<size_t>(row) * width + x) * 2;
-        const bool inside = row < 56 && x < 80;
+  const Bytes whole = Decoded(jpeg, {80, 56, 80, 56});
+  ASSERT_NE(whole, Decoded(nullptr, 0, {80, 56, 80, 56}));  // not just black
+  for (const AreaCase& a : {AreaCase{64, 48, 64, 48}, AreaCase{96, 64, 96, 64},
+                            AreaCase{96, 64, 90, 60}, AreaCase{96, 64, 34, 9}}) {
+    const Bytes frame = Decoded(jpeg, a);
+    for (int32_t row = 0; row < a.height; ++row) {
+      for (int32_t x = 0; x < a.width; ++x) {
+        const size_t at = (static_cast<size_t>(row) * a.width + x) * 2;
+        const bool picture = row < 56 && x < 80;
         const size_t from = (static_cast<size_t>(row) * 80 + x) * 2;
+        const uint8_t black[2] = {0x00, 0x80};
         for (int b = 0; b < 2; ++b) {
-          ASSERT_EQ(frame[at + b], inside ? whole[from + b] : kUntouched)
-              << width << "x" << height << " at " << x << "," << row;
+          const uint8_t expected =
+              !InArea(a, x, row) ? kUntouched : picture ? whole[from + b] : black[b];
+          ASSERT_EQ(frame[at + b], expected)
+              << a.width << "x" << a.height << " area " << a.columns << "x" << a.rows << " at "
+              << x << "," << row;
         }
       }
     }

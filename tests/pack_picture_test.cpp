@@ -31,6 +31,9 @@ struct PackCase {
   int32_t frameHeight;
   uint8_t frameFill;
   Bytes expected;
+  // The area written; the whole frame unless given.
+  int32_t areaColumns = -1;
+  int32_t areaRows = -1;
 };
 
 void PrintTo(const PackCase& c, std::ostream* out) { *out << c.name; }
@@ -48,7 +51,9 @@ Bytes Packed(const PackCase& c) {
     view.strides[p] = plane.bottomUp ? -plane.stride : plane.stride;
   }
   Bytes frame(2 * static_cast<size_t>(c.frameWidth) * c.frameHeight, c.frameFill);
-  PackPictureToYuy2(view, c.frameWidth, c.frameHeight, frame.data());
+  const int32_t columns = c.areaColumns < 0 ? c.frameWidth : c.areaColumns;
+  const int32_t rows = c.areaRows < 0 ? c.frameHeight : c.areaRows;
+  PackPictureToYuy2(view, {frame.data(), c.frameWidth, columns, rows});
   return frame;
 }
 
@@ -58,7 +63,9 @@ TEST_P(PackPictureToYuy2Test, WritesExpectedFrame) {
   EXPECT_EQ(Packed(GetParam()), GetParam().expected);
 }
 
-constexpr uint8_t kX = 0xEE;    // a frame byte the packing must leave alone
+constexpr uint8_t kX = 0xEE;    // a frame byte outside the area, which the packing leaves alone
+constexpr uint8_t kY = 0x00;    // black where the picture does not reach: luma,
+constexpr uint8_t kC = 0x80;    // chroma
 constexpr uint8_t kPad = 0x99;  // stride padding the packing must not read into the frame
 
 // clang-format off
@@ -78,10 +85,31 @@ const PackCase kCases[] = {
     {"SmallerPictureLandsTopLeft", PictureLayout::kYuv420, 4, 2,
      {{{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}, 4}, {{0x20, 0x21}, 2}, {{0x30, 0x31}, 2}},
      8, 4, kX,
-     {0x10, 0x20, 0x11, 0x30, 0x12, 0x21, 0x13, 0x31, kX, kX, kX, kX, kX, kX, kX, kX,  //
-      0x14, 0x20, 0x15, 0x30, 0x16, 0x21, 0x17, 0x31, kX, kX, kX, kX, kX, kX, kX, kX,  //
-      kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX,                  //
-      kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX}},
+     {0x10, 0x20, 0x11, 0x30, 0x12, 0x21, 0x13, 0x31, kY, kC, kY, kC, kY, kC, kY, kC,  //
+      0x14, 0x20, 0x15, 0x30, 0x16, 0x21, 0x17, 0x31, kY, kC, kY, kC, kY, kC, kY, kC,  //
+      kY, kC, kY, kC, kY, kC, kY, kC, kY, kC, kY, kC, kY, kC, kY, kC,                  //
+      kY, kC, kY, kC, kY, kC, kY, kC, kY, kC, kY, kC, kY, kC, kY, kC}},
+    {"AreaClipsThePictureAndBlackensTheRest", PictureLayout::kYuv420, 4, 2,
+     {{{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}, 4}, {{0x20, 0x21}, 2}, {{0x30, 0x31}, 2}},
+     8, 4, kX,
+     {0x10, 0x20, 0x11, 0x30, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX,  //
+      kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX,          //
+      kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX,          //
+      kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX},
+     2, 1},
+    {"AreaBeyondThePictureIsBlack", PictureLayout::kYuv420, 2, 2,
+     {{{1, 2, 3, 4}, 2}, {{0x20}, 1}, {{0x30}, 1}},
+     6, 4, kX,
+     {1, 0x20, 2, 0x30, kY, kC, kY, kC, kX, kX, kX, kX,  //
+      3, 0x20, 4, 0x30, kY, kC, kY, kC, kX, kX, kX, kX,  //
+      kY, kC, kY, kC, kY, kC, kY, kC, kX, kX, kX, kX,    //
+      kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX, kX},
+     4, 3},
+    {"EmptyPictureBlackensTheArea", PictureLayout::kGrey, 0, 0, {},
+     4, 2, kX,
+     {kY, kC, kY, kC, kY, kC, kX, kX,  //
+      kX, kX, kX, kX, kX, kX, kX, kX},
+     3, 1},
     {"Yuv420OddHeightSharesLastChromaRow", PictureLayout::kYuv420, 2, 3,
      {{{1, 2, 3, 4, 5, 6}, 2}, {{0x20, 0x21}, 1}, {{0x30, 0x31}, 1}},
      2, 3, kX,
@@ -101,7 +129,7 @@ const PackCase kCases[] = {
     {"PackedYuyvIsCopiedRowByRow", PictureLayout::kPackedYuyv, 2, 2,
      {{{1, 2, 3, 4, kPad, kPad, 5, 6, 7, 8, kPad, kPad}, 6}},
      4, 2, kX,
-     {1, 2, 3, 4, kX, kX, kX, kX, 5, 6, 7, 8, kX, kX, kX, kX}},
+     {1, 2, 3, 4, kY, kC, kY, kC, 5, 6, 7, 8, kY, kC, kY, kC}},
     {"LargerPictureIsClippedToTopLeft", PictureLayout::kYuv422, 6, 3,
      {{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 6},
       {{0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28}, 3},
@@ -116,7 +144,7 @@ const PackCase kCases[] = {
     {"OddPictureWidthLeavesLastPairsVAlone", PictureLayout::kYuv420, 3, 2,
      {{{1, 2, 3, 4, 5, 6}, 3}, {{0x20, 0x21}, 2}, {{0x30, 0x31}, 2}},
      4, 2, kX,
-     {1, 0x20, 2, 0x30, 3, 0x21, kX, kX, 4, 0x20, 5, 0x30, 6, 0x21, kX, kX}},
+     {1, 0x20, 2, 0x30, 3, 0x21, kY, kC, 4, 0x20, 5, 0x30, 6, 0x21, kY, kC}},
 };
 // clang-format on
 
@@ -147,11 +175,16 @@ TEST(PackPictureToYuy2, WideRowsMatchThePixelByPixelPacking) {
         view.planes[p] = planes[p].data();
         view.strides[p] = strides[p];
       }
-      const int32_t frameWidth = width + 2;
-      Bytes frame(2 * static_cast<size_t>(frameWidth) * height, kX);
-      PackPictureToYuy2(view, frameWidth, height, frame.data());
+      // Wide black tails too, and a row below the picture left alone.
+      const int32_t frameWidth = 2 * width + 2;
+      Bytes frame(2 * static_cast<size_t>(frameWidth) * (height + 1), kX);
+      PackPictureToYuy2(view, {frame.data(), frameWidth, frameWidth, height});
 
       Bytes expected(frame.size(), kX);
+      for (size_t at = 0; at < 2 * static_cast<size_t>(frameWidth) * height; at += 2) {
+        expected[at] = kY;
+        expected[at + 1] = kC;
+      }
       for (int32_t i = 0; i < height; ++i) {
         const int32_t chromaRow = layout == PictureLayout::kYuv420 ? i / 2 : i;
         for (int32_t j = 0; j < width; ++j) {

@@ -200,7 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PackedCase{"Yuv422Zoomed", Sampled(2, 1), 64, 48, 64, 48, 50},
                       PackedCase{"Yuv422OddSize", Sampled(2, 1), 45, 27, 48, 32, 48},
                       PackedCase{"GreyscaleLarger", Coloured(JpegColour::kGrey), 72, 50, 64, 48,
-                                 32}),
+                                 32},
+                      // The zoom reads only a corner of these frames.
+                      PackedCase{"Yuv420CropZero", Sampled(2, 2), 64, 48, 64, 48, 0},
+                      PackedCase{"Yuv420CropOne", Sampled(2, 2), 64, 48, 64, 48, 1},
+                      PackedCase{"Yuv420CornerOfAWideFrame", Sampled(2, 2), 160, 96, 160, 96, 31},
+                      PackedCase{"Yuv422CornerOfALargerPicture", Sampled(2, 1), 200, 120, 160, 96,
+                                 30},
+                      PackedCase{"Yuv420NarrowerThanTheCorner", Sampled(2, 2), 50, 20, 160, 96,
+                                 30},
+                      PackedCase{"GreyscaleCornerOfAWideFrame", Coloured(JpegColour::kGrey), 160,
+                                 96, 160, 96, 17}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ZoomJpeg, ItsOwnEightByEightStreamRoundTrips) {

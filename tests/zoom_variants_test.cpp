@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/zoom_source_area.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_columns.h"
 #include "zoom/zoom_dyadic_rows.h"
@@ -85,16 +86,55 @@ std::vector<int32_t> CropWidths(int32_t width, std::mt19937& rng) {
 const int32_t kWidths[] = {2, 4, 6, 8, 10, 14, 30, 98, 102, 638, 1922};
 const int32_t kHeights[] = {1, 2, 3, 17, 40};
 
-TEST(ZoomVariants, MatchReferenceOnNoiseForExportWindows) {
-  std::mt19937 rng(20261222);
+// check(input, width, height, crop, rng) for noise frames of every size and
+// the crop widths of the exports' windows.
+template <typename Check>
+void ForNoiseFramesAndCrops(uint32_t seed, Check check) {
+  std::mt19937 rng(seed);
   for (int32_t width : kWidths) {
     for (int32_t height : kHeights) {
       const ExactFrame input = NoiseFrame(width, height, rng);
-      for (int32_t crop : CropWidths(width, rng)) {
-        ExpectLevelsMatchReference(input, width, height, {0, 0, crop, crop * height / width});
-      }
+      for (int32_t crop : CropWidths(width, rng)) check(input, width, height, crop, rng);
     }
   }
+}
+
+TEST(ZoomVariants, MatchReferenceOnNoiseForExportWindows) {
+  ForNoiseFramesAndCrops(20261222, [](const ExactFrame& input, int32_t width, int32_t height,
+                                      int32_t crop, std::mt19937&) {
+    ExpectLevelsMatchReference(input, width, height, {0, 0, crop, crop * height / width});
+  });
+}
+
+// ZoomJPEG fills its working frame only within the zoom's source area: what
+// lies outside it must not reach the zoomed frame, at any level.
+TEST(ZoomSourceArea, NothingOutsideItReachesTheZoomedFrame) {
+  ForNoiseFramesAndCrops(1222, [](const ExactFrame& input, int32_t width, int32_t height,
+                                  int32_t crop, std::mt19937& rng) {
+    const Yuy2Area area = ZoomSourceArea(input.bytes.get(), crop, width, height);
+    ASSERT_LE(area.columns, width);
+    ASSERT_LE(area.rows, height);
+    if (crop == width) EXPECT_TRUE(area.columns == width && area.rows == height);
+    if (crop <= width / 3 && width >= 98 && height >= 17) {
+      EXPECT_TRUE(area.columns < width && area.rows < height) << crop;
+    }
+    ExactFrame scrambled = NoiseFrame(width, height, rng);
+    for (int32_t row = 0; row < area.rows; ++row) {
+      const std::size_t at = 2 * static_cast<std::size_t>(width) * row;
+      std::memcpy(scrambled.bytes.get() + at, input.bytes.get() + at, 2 * area.columns);
+    }
+    const ZoomWindow window{0, 0, crop, 0};
+    ExactFrame expected = input.Copy();
+    ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+    ExactFrame reference = scrambled.Copy();
+    ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
+    EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kScalar, width, height, window);
+    for (SimdLevel level : SupportedLevels()) {
+      ExactFrame actual = scrambled.Copy();
+      ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
+      EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
+    }
+  });
 }
 
 TEST(ZoomVariants, MatchReferenceOnFlatFrames) {

@@ -4,6 +4,7 @@
 
 #include "api/argument_contract.h"
 #include "api/frame_pipeline.h"
+#include "api/zoom_source_area.h"
 #include "decode/decode_jpeg_to_yuy2.h"
 #include "jpegenc/stream_bound.h"
 #include "support/heap_buffer.h"
@@ -13,14 +14,6 @@ namespace {
 // The plain exports are not told their buffer's size; the caller vouches for
 // room for the whole stream.
 constexpr int32_t kUncheckedCapacity = INT32_MAX;
-
-// Y 0, U and V 128: what the frame shows where no decoded picture lands.
-void FillBlack(uint8_t* frame, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; i += 2) {
-    frame[i] = 0x00;
-    frame[i + 1] = 0x80;
-  }
-}
 
 }  // namespace
 
@@ -33,10 +26,15 @@ extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidt
   }
   jpegzoom::HeapBuffer frame(2 * static_cast<std::size_t>(width) * height);
   if (!frame.ok()) return 0;
-  FillBlack(frame.data(), frame.size());
-  if (!jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize, width, height, frame.data())) return 0;
-  return jpegzoom::ZoomAndEncodeFrame(frame.data(), jpegzoom::ClampCropWidth(cropWidth, width),
-                                      cropHeight, outJpeg, outCapacity, width, height);
+  // Black where no decoded picture lands; the zoom rewrites the frame from
+  // its source area alone, so nothing outside that area is written first.
+  const int32_t crop = jpegzoom::ClampCropWidth(cropWidth, width);
+  if (!jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize,
+                                  jpegzoom::ZoomSourceArea(frame.data(), crop, width, height))) {
+    return 0;
+  }
+  return jpegzoom::ZoomAndEncodeFrame(frame.data(), crop, cropHeight, outJpeg, outCapacity, width,
+                                      height);
 }
 
 extern "C" ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,

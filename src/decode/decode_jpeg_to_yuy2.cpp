@@ -5,57 +5,78 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 }
 
 #include "decode/pack_decoded_picture.h"
+#include "decode/pack_picture_to_yuy2.h"
 #include "support/heap_buffer.h"
 
 namespace jpegzoom {
 namespace {
 
-// Hands the decoder one packet and packs the picture it yields, if any.
-// False when the picture record or the packing's buffer cannot be obtained.
-bool DecodeOnePacket(AVCodecContext* context, uint8_t* data, int32_t size, int32_t width,
-                     int32_t height, uint8_t* frame) {
+enum class Outcome { kPacked, kNoPicture, kNoMemory };
+
+// The input copy belongs to the call, which releases it itself.
+void KeepInputCopy(void*, uint8_t*) {}
+
+// Hands the decoder the padded input copy and packs the picture it yields, if
+// any. The copy goes in as a counted reference, so that the decoder takes it
+// as it is instead of copying it once more.
+Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size,
+                        const Yuy2Area& area) {
   AVFrame* picture = av_frame_alloc();
-  if (picture == nullptr) return false;
-  AVPacket packet{};
-  packet.data = data;
-  packet.size = size;
-  bool obtained = true;
-  if (avcodec_send_packet(context, &packet) >= 0 && avcodec_receive_frame(context, picture) >= 0) {
-    obtained = PackDecodedPicture(*picture, width, height, frame);
+  AVBufferRef* reference = av_buffer_create(input.data(), input.size(), KeepInputCopy, nullptr,
+                                            AV_BUFFER_FLAG_READONLY);
+  Outcome outcome = Outcome::kNoMemory;
+  if (picture != nullptr && reference != nullptr) {
+    AVPacket packet{};
+    packet.buf = reference;
+    packet.data = input.data();
+    packet.size = size;
+    outcome = Outcome::kNoPicture;
+    if (avcodec_send_packet(context, &packet) >= 0 &&
+        avcodec_receive_frame(context, picture) >= 0) {
+      outcome = PackDecodedPicture(*picture, area) ? Outcome::kPacked : Outcome::kNoMemory;
+    }
   }
+  av_buffer_unref(&reference);
   av_frame_free(&picture);
-  return obtained;
+  return outcome;
 }
 
-}  // namespace
-
-bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, int32_t width, int32_t height,
-                      uint8_t* frame) {
-  if (jpegData == nullptr || jpegSize <= 0) return true;
+Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
+  if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
 
   // The decoder may read a little past the end of its input, and the caller's
-  // buffer has no room for that: it gets a zero-padded copy instead.
+  // buffer has no room for that: it gets a zero-padded copy instead. Declared
+  // before the decoder, so that it outlives every reference the decoder takes.
   HeapBuffer input(static_cast<std::size_t>(jpegSize) + AV_INPUT_BUFFER_PADDING_SIZE);
-  if (!input.ok()) return false;
+  if (!input.ok()) return Outcome::kNoMemory;
   std::memcpy(input.data(), jpegData, static_cast<std::size_t>(jpegSize));
   std::memset(input.data() + jpegSize, 0, AV_INPUT_BUFFER_PADDING_SIZE);
 
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-  if (decoder == nullptr) return true;
+  if (decoder == nullptr) return Outcome::kNoPicture;
   AVCodecContext* context = avcodec_alloc_context3(decoder);
-  if (context == nullptr) return false;
+  if (context == nullptr) return Outcome::kNoMemory;
   // The library starts no threads of its own, nor lets the decoder start any.
   context->thread_count = 1;
-  bool obtained = true;
+  Outcome outcome = Outcome::kNoPicture;
   if (avcodec_open2(context, decoder, nullptr) >= 0) {
-    obtained = DecodeOnePacket(context, input.data(), jpegSize, width, height, frame);
+    outcome = DecodeOnePacket(context, input, jpegSize, area);
   }
   avcodec_free_context(&context);
-  return obtained;
+  return outcome;
+}
+
+}  // namespace
+
+bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
+  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area);
+  if (outcome == Outcome::kNoPicture) PackPictureToYuy2(PictureView{}, area);
+  return outcome != Outcome::kNoMemory;
 }
 
 }  // namespace jpegzoom

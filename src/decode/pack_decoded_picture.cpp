@@ -32,7 +32,7 @@ bool LayoutOf(int format, PictureLayout& layout) {
 
 }  // namespace
 
-bool PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, uint8_t* frame) {
+bool PackDecodedPicture(const AVFrame& picture, const Yuy2Area& area) {
   PictureView view;
   view.width = picture.width;
   view.height = picture.height;
@@ -41,7 +41,7 @@ bool PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, u
       view.planes[plane] = picture.data[plane];
       view.strides[plane] = picture.linesize[plane];
     }
-    PackPictureToYuy2(view, width, height, frame);
+    PackPictureToYuy2(view, area);
     return true;
   }
 
@@ -51,9 +51,13 @@ bool PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, u
   view.layout = PictureLayout::kPackedYuyv;
   HeapBuffer packed;
   const Conversion conversion = ConvertPictureToYuyv(picture, packed, view.strides[0]);
-  if (conversion != Conversion::kDone) return conversion != Conversion::kNoMemory;
-  view.planes[0] = packed.data();
-  PackPictureToYuy2(view, width, height, frame);
+  if (conversion == Conversion::kNoMemory) return false;
+  if (conversion == Conversion::kDone) {
+    view.planes[0] = packed.data();
+  } else {
+    view = PictureView{};
+  }
+  PackPictureToYuy2(view, area);
   return true;
 }
 

@@ -3,16 +3,18 @@
 
 #include <cstdint>
 
+#include "decode/yuy2_area.h"
+
 struct AVFrame;
 
 namespace jpegzoom {
 
-// Packs a picture from the decoder into the top-left corner of the YUY2 frame,
-// clipped to it. 4:2:0, 4:2:2 and greyscale pictures are copied sample by
-// sample; any other layout is converted first. A picture that cannot be
-// converted leaves the frame as it was. Returns false only when the
-// conversion's buffer could not be obtained.
-bool PackDecodedPicture(const AVFrame& picture, int32_t width, int32_t height, uint8_t* frame);
+// Packs a picture from the decoder into the area of the YUY2 frame (see
+// PackPictureToYuy2): 4:2:0, 4:2:2 and greyscale pictures are copied sample
+// by sample; any other layout is converted first. A picture that cannot be
+// converted leaves the area black. Returns false only when the conversion's
+// buffer could not be obtained; the area is then left alone.
+bool PackDecodedPicture(const AVFrame& picture, const Yuy2Area& area);
 
 }  // namespace jpegzoom
 

@@ -66,20 +66,38 @@ void PackPlanarRow(const PictureView& picture, int32_t row, int32_t columns, uin
                 out);
 }
 
+// Pixels [begin, end) of a frame row become black.
+void FillBlackPixels(uint8_t* row, int32_t begin, int32_t end) {
+  int32_t j = begin;
+#if defined(JPEGZOOM_HAVE_SSE2)
+  const __m128i black = _mm_set1_epi16(static_cast<short>(kNeutralChroma << 8));
+  for (; j + 8 <= end; j += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * j), black);
+  }
+#endif
+  for (; j < end; ++j) {
+    row[2 * j] = 0x00;
+    row[2 * j + 1] = kNeutralChroma;
+  }
+}
+
 }  // namespace
 
-void PackPictureToYuy2(const PictureView& picture, int32_t width, int32_t height, uint8_t* frame) {
-  const int32_t rows = std::min(picture.height, height);
-  const int32_t columns = std::min(picture.width, width);
-  if (rows <= 0 || columns <= 0) return;
-  const std::size_t frameStride = 2 * static_cast<std::size_t>(width);
-  for (int32_t i = 0; i < rows; ++i) {
-    uint8_t* out = frame + static_cast<std::size_t>(i) * frameStride;
-    if (picture.layout == PictureLayout::kPackedYuyv) {
-      std::memcpy(out, PlaneRow(picture, 0, i), 2 * static_cast<std::size_t>(columns));
-    } else {
-      PackPlanarRow(picture, i, columns, out);
+// Each byte of the area is written once: black follows the picture within a
+// row instead of being laid down under it first.
+void PackPictureToYuy2(const PictureView& picture, const Yuy2Area& area) {
+  const int32_t rows = std::clamp(picture.height, 0, std::max(area.rows, 0));
+  const int32_t columns = std::clamp(picture.width, 0, std::max(area.columns, 0));
+  const std::size_t frameStride = 2 * static_cast<std::size_t>(area.width);
+  for (int32_t i = 0; i < area.rows; ++i) {
+    uint8_t* out = area.frame + static_cast<std::size_t>(i) * frameStride;
+    const int32_t packed = i < rows ? columns : 0;
+    if (packed > 0 && picture.layout == PictureLayout::kPackedYuyv) {
+      std::memcpy(out, PlaneRow(picture, 0, i), 2 * static_cast<std::size_t>(packed));
+    } else if (packed > 0) {
+      PackPlanarRow(picture, i, packed, out);
     }
+    FillBlackPixels(out, packed, area.columns);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "decode/yuy2_area.h"
+
 namespace jpegzoom {
 
 // How the samples of a decoded picture are laid out in its planes.
@@ -23,10 +25,10 @@ struct PictureView {
   int32_t strides[3] = {0, 0, 0};
 };
 
-// Copies the picture into the top-left corner of a YUY2 frame of
-// width x height pixels, clipping what lies beyond the frame. Frame bytes the
-// picture does not cover keep their value.
-void PackPictureToYuy2(const PictureView& picture, int32_t width, int32_t height, uint8_t* frame);
+// Writes every byte of the area: the picture's samples where it lands (its
+// top-left corner on the frame's, clipped to the area) and black (Y 0, U and
+// V 128) everywhere else, so that an empty picture blackens the whole area.
+void PackPictureToYuy2(const PictureView& picture, const Yuy2Area& area);
 
 }  // namespace jpegzoom
 
