@@ -59,15 +59,20 @@ bool RepeatsFirstBlock(const DyadicRows& rows, int32_t block) {
   const ZoomColumns& c = *rows.columns;
   const int32_t luma = block * rows.blocks.advance;
   const int32_t chroma = luma / 2;
+  const int32_t columns = block * ShuffleBlocks::kColumns;
   for (int32_t r = 0; r < ShuffleBlocks::kColumns; ++r) {
     const ColumnSources first = SourcesOf(c, r);
-    const ColumnSources s = SourcesOf(c, block * ShuffleBlocks::kColumns + r);
+    const ColumnSources s = SourcesOf(c, columns + r);
     if (s.lumaLeft != first.lumaLeft + luma || s.lumaRight != first.lumaRight + luma ||
         s.chromaLeft != first.chromaLeft + chroma || s.chromaRight != first.chromaRight + chroma) {
       return false;
     }
   }
-  return true;
+  // The weights repeat with the fractions of k j; checked all the same.
+  const auto sameWeights = [&](const int16_t* weights) {
+    return std::equal(weights, weights + 2 * ShuffleBlocks::kColumns, weights + 2 * columns);
+  };
+  return sameWeights(rows.lumaWeights) && sameWeights(rows.chromaWeights);
 }
 
 // The columns repeat every 32 with the sources 32 k pixels on, an even number
