@@ -89,8 +89,8 @@ struct Words {
 
 // The row's samples are first split into Y, U and V planes, where the
 // samples of each 16-column step of a block fit one 16-byte window per plane
-// for every step below 1; then a byte shuffle per plane lines up each column's (left,
-// right) samples and one multiply-add of bytes blends them.
+// for every k below 1; then a byte shuffle per plane lines up each column's
+// (left, right) samples and one multiply-add of bytes blends them.
 JPEGZOOM_TARGET("avx2")
 void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend) {
   const ShuffleBlocks& b = rows.blocks;
