@@ -229,7 +229,45 @@ TEST(ZoomVariants, DyadicStepsMatchReference) {
       ExpectLevelsMatchReference(noise, width, height, {0, 0, width / 32, 0});
       ExpectLevelsMatchReference(noise, width, height, {0, 0, width * 31 / 32, 0});
       ExpectLevelsMatchReference(noise, width, height, {2, 1, 2 + width / 4, 0});
+      // An odd left edge, and a window whose last columns reach the right
+      // edge of the frame, where clamping ends the repeating column blocks.
+      const int32_t oddLeft = width / 4 | 1;
+      ExpectLevelsMatchReference(noise, width, height, {oddLeft, 0, oddLeft + width / 2, 0});
+      ExpectLevelsMatchReference(noise, width, height, {width / 2, 0, width, 0});
     }
+  }
+}
+
+// The byte-shuffle kernel takes the columns in blocks of 32 that repeat the
+// first with the sources shifted; the exactness tests above reach it only
+// where the blocks cover the row, and its portable tail only where they stop.
+TEST(DyadicRows, ShuffleBlocksRunUntilTheRowEndsOrClamps) {
+  struct Case {
+    int32_t width;
+    ZoomWindow window;
+    int32_t blocksEnd;
+  };
+  const Case cases[] = {
+      {1920, {0, 0, 960, 0}, 1920},   {640, {0, 0, 320, 0}, 640},
+      {1922, {0, 0, 961, 0}, 1920},   {1920, {0, 0, 1800, 0}, 1920},
+      {1920, {0, 0, 120, 0}, 1920},   {96, {0, 0, 24, 0}, 96},
+      {30, {0, 0, 15, 0}, 0},         {1920, {2, 0, 1922, 0}, 0},
+      {1920, {960, 0, 1920, 0}, 1888},
+  };
+  for (const Case& c : cases) {
+    const double k = static_cast<double>(c.window.right - c.window.left) / c.width;
+    const int32_t bits = DyadicStepBits(k);
+    ASSERT_GE(bits, 0);
+    std::vector<double> columnStorage(ZoomColumnsBytes(c.width) / sizeof(double) + 1);
+    std::vector<double> rowStorage(DyadicRowsBytes(c.width) / sizeof(double) + 1);
+    const ZoomColumns columns = BuildZoomColumns(
+        reinterpret_cast<uint8_t*>(columnStorage.data()), c.width, k, c.window.left & ~1);
+    const DyadicRows rows =
+        BuildDyadicRows(reinterpret_cast<uint8_t*>(rowStorage.data()), columns, k, bits,
+                        {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar});
+    EXPECT_EQ(rows.blocks.end, c.blocksEnd) << c.width << " " << c.window.left << " "
+                                            << c.window.right;
+    EXPECT_LE(rows.endPair, c.width / 2);
   }
 }
 

@@ -34,6 +34,22 @@ void FillShuffle(uint8_t* shuffle, const int32_t* offsets, int32_t extra, int32_
   }
 }
 
+// The start of the 16-byte window at left[0] that holds the samples at
+// left[t] + d and right[t] + d for t < count and 0 <= d <= extra, or -1 when
+// they do not fit it or it would reach past rowBytes.
+int32_t SampleWindow(const int32_t* left, const int32_t* right, int32_t count, int32_t extra,
+                     int32_t rowBytes) {
+  constexpr int32_t kWindow = 16;
+  const int32_t base = left[0];
+  for (int32_t t = 0; t < count; ++t) {
+    if (left[t] < base || right[t] < base || left[t] + extra >= base + kWindow ||
+        right[t] + extra >= base + kWindow) {
+      return -1;
+    }
+  }
+  return base + kWindow <= rowBytes ? base : -1;
+}
+
 void BuildShuffles(ZoomColumns& c) {
   const int32_t rowBytes = 2 * c.width;
   for (int32_t j = c.vectorBegin, g = 0; j < c.vectorEnd; j += kShuffleGroup, ++g) {
@@ -54,19 +70,6 @@ void BuildShuffles(ZoomColumns& c) {
 }
 
 }  // namespace
-
-int32_t SampleWindow(const int32_t* left, const int32_t* right, int32_t count, int32_t extra,
-                     int32_t rowBytes) {
-  constexpr int32_t kWindow = 16;
-  const int32_t base = left[0];
-  for (int32_t t = 0; t < count; ++t) {
-    if (left[t] < base || right[t] < base || left[t] + extra >= base + kWindow ||
-        right[t] + extra >= base + kWindow) {
-      return -1;
-    }
-  }
-  return base + kWindow <= rowBytes ? base : -1;
-}
 
 std::size_t ZoomColumnsBytes(int32_t width) {
   return static_cast<std::size_t>(width) * (4 * sizeof(double) + 4 * sizeof(int32_t)) +

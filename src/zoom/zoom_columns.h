@@ -35,12 +35,6 @@ struct ZoomColumns {
   uint8_t* shuffles;
 };
 
-// The start of the 16-byte window at left[0] that holds the samples at
-// left[t] + d and right[t] + d for t < count and 0 <= d <= extra, or -1 when
-// they do not fit it or it would reach past rowBytes.
-int32_t SampleWindow(const int32_t* left, const int32_t* right, int32_t count, int32_t extra,
-                     int32_t rowBytes);
-
 std::size_t ZoomColumnsBytes(int32_t width);
 
 // Fills the tables in storage (ZoomColumnsBytes(width) bytes, suitably aligned

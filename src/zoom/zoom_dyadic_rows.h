@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "support/target_attributes.h"
 #include "zoom/zoom_columns.h"
@@ -30,6 +31,43 @@ struct DyadicVerticalWeights {
   int32_t shift;
 };
 
+// How an output row mixes its two source rows. With fy = 0 only the upper row
+// counts (its weight 2^m folds into the shift); with wy = fy = 2^(m-1) the
+// rows are summed. Both give the weighted floor without a multiply.
+enum class VerticalMix { kUpperOnly, kEqual, kWeighted };
+
+inline VerticalMix MixOf(DyadicVerticalWeights w) {
+  if (w.fy == 0) return VerticalMix::kUpperOnly;
+  return w.fy == w.wy ? VerticalMix::kEqual : VerticalMix::kWeighted;
+}
+
+// The shift that follows the mix: 2m less the weight's power of two.
+inline int32_t MixShift(VerticalMix mix, DyadicVerticalWeights w) {
+  switch (mix) {
+    case VerticalMix::kUpperOnly: return w.shift / 2;
+    case VerticalMix::kEqual: return w.shift / 2 + 1;
+    case VerticalMix::kWeighted: break;
+  }
+  return w.shift;
+}
+
+// Calls body with the row's mix as a compile-time constant, so that each
+// vertical kernel is instantiated once per mix.
+template <typename Body>
+void WithMix(DyadicVerticalWeights w, Body body) {
+  switch (MixOf(w)) {
+    case VerticalMix::kUpperOnly:
+      body(std::integral_constant<VerticalMix, VerticalMix::kUpperOnly>{});
+      return;
+    case VerticalMix::kEqual:
+      body(std::integral_constant<VerticalMix, VerticalMix::kEqual>{});
+      return;
+    case VerticalMix::kWeighted:
+      body(std::integral_constant<VerticalMix, VerticalMix::kWeighted>{});
+      return;
+  }
+}
+
 // The horizontal blends of a whole source row into Y, U and V arrays, and the
 // vertical blend of two such rows into a whole output row.
 using DyadicHorizontalKernel = void (*)(const DyadicRows& rows, const uint8_t* row,
@@ -46,12 +84,40 @@ void BlendRowHorizontallyScalar(const DyadicRows& rows, const uint8_t* row, uint
 void BlendRowsVerticallyScalar(const DyadicRows& rows, const uint16_t* upper,
                                const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
 #if defined(JPEGZOOM_X86)
-void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
+void BlendRowHorizontallySse2(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
 void BlendRowsVerticallySse2(const DyadicRows& rows, const uint16_t* upper,
                              const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
+void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
 void BlendRowsVerticallyAvx2(const DyadicRows& rows, const uint16_t* upper,
                              const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
 #endif
+
+// The portable blends of columns [begin, end) of a source row, and of output
+// columns [begin, width) of a row, that the vector kernels leave to the end.
+void BlendColumnsHorizontally(const DyadicRows& rows, const uint8_t* row, int32_t begin,
+                              int32_t end, uint16_t* blend);
+void BlendColumnsVertically(const DyadicRows& rows, const uint16_t* upper, const uint16_t* lower,
+                            DyadicVerticalWeights w, int32_t begin, uint8_t* out);
+
+// For the byte-shuffle kernel: columns [0, end) in blocks of 32 that repeat
+// the first block with every source `advance` pixels (advance / 2 pairs)
+// further on. Per 16-column step of the first block: the first pixel of its
+// 16-byte luma window and the first pair of its U and V windows, in planes
+// that hold a row's Y, U and V samples apart; the shuffles that pick each
+// column's (left, right) samples out of them (the second 8 columns' from the
+// same window in the high 128-bit lane); and the (left, right) weights.
+struct ShuffleBlocks {
+  static constexpr int32_t kColumns = 32;
+  static constexpr int32_t kSteps = 2;
+  int32_t end;
+  int32_t advance;
+  int32_t lumaBase[kSteps];
+  int32_t chromaBase[kSteps];
+  uint8_t lumaShuffle[kSteps][32];
+  uint8_t chromaShuffle[kSteps][32];
+  uint8_t lumaWeight[kSteps][32];
+  uint8_t chromaWeight[kSteps][32];
+};
 
 // Integer column weights and the horizontal blends of the two most recently
 // used source rows.
@@ -59,26 +125,27 @@ struct DyadicRows {
   DyadicKernels kernels;
   const ZoomColumns* columns;
   int32_t bits;
-  uint16_t* lumaWx;
-  uint16_t* lumaFx;
-  uint16_t* chromaWx;
-  uint16_t* chromaFx;
+  // Per column, the weights of its left and right samples side by side, as
+  // multiples of 1 / 2^m.
+  int16_t* lumaWeights;
+  int16_t* chromaWeights;
   // Per cache slot: the source row it holds (-1 none), then Y, U and V blends.
   int32_t cachedRow[2];
   uint16_t* blends[2];
-  // Per group of 8 columns, for the byte-shuffle kernel: the 16-byte windows
-  // of the row that hold all of the group's luma and chroma samples (-1 when
-  // they do not fit one), the shuffles that pick (left, right) sample pairs
-  // out of them, and the (left, right) weights as bytes.
-  int32_t* lumaWindow;
-  int32_t* chromaWindow;
-  uint8_t* shuffles;  // 48 bytes a group: luma, U, V
-  uint8_t* weights;   // 32 bytes a group: luma, chroma
+  // The planes of the shuffle blocks, indexed by pixel (Y) and pair (U, V) of
+  // the row, and the pairs [firstPair, endPair) that the blocks read.
+  uint8_t* lumaPlane;
+  uint8_t* uPlane;
+  uint8_t* vPlane;
+  int32_t firstPair;
+  int32_t endPair;
+  ShuffleBlocks blocks;
 };
 
 std::size_t DyadicRowsBytes(int32_t width);
 
-DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, int32_t bits,
+// For the step k, which is a multiple of 1 / 2^bits.
+DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double k, int32_t bits,
                            DyadicKernels kernels);
 
 // Writes one output row from source rows upper and lower (of rowBytes each

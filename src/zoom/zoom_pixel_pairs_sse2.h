@@ -4,8 +4,16 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace jpegzoom {
+
+// The four bytes of row at each of four offsets, one per 32-bit lane.
+inline __m128i GatherWords4(const uint8_t* row, const int32_t* offsets) {
+  int32_t words[4];
+  for (int t = 0; t < 4; ++t) std::memcpy(&words[t], row + offsets[t], sizeof words[t]);
+  return _mm_setr_epi32(words[0], words[1], words[2], words[3]);
+}
 
 // A 4-byte read at a sample's offset holds the sample in byte 0 and the
 // sample 2 bytes on (the next luma, or the V after a U) in byte 2.

@@ -3,20 +3,12 @@
 #if defined(JPEGZOOM_X86)
 #include <emmintrin.h>
 
-#include <cstring>
-
 #include "zoom/zoom_pixel_pairs_sse2.h"
 
 namespace jpegzoom {
 namespace {
 
 #define JPEGZOOM_ROW_TARGET JPEGZOOM_TARGET("sse2")
-
-inline int32_t Load32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 template <int kHalf>
 JPEGZOOM_ROW_TARGET inline __m128d HalfAsDoubles(__m128i lanes) {
@@ -32,14 +24,11 @@ struct Lanes {
   JPEGZOOM_ROW_TARGET static Weights RowWeights(double fy, double wy) {
     return {_mm_set1_pd(fy), _mm_set1_pd(wy)};
   }
-  JPEGZOOM_ROW_TARGET static __m128i Gather4(const uint8_t* row, const int32_t* offsets) {
-    return _mm_setr_epi32(Load32(row + offsets[0]), Load32(row + offsets[1]),
-                          Load32(row + offsets[2]), Load32(row + offsets[3]));
-  }
   JPEGZOOM_ROW_TARGET static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c,
                                                     int32_t j, int32_t) {
-    return SamplesFromWords(Gather4(row, c.lumaLeft + j), Gather4(row, c.chromaLeft + j),
-                            Gather4(row, c.chromaRight + j));
+    return SamplesFromWords(GatherWords4(row, c.lumaLeft + j),
+                            GatherWords4(row, c.chromaLeft + j),
+                            GatherWords4(row, c.chromaRight + j));
   }
   template <int kHalf>
   JPEGZOOM_ROW_TARGET static __m128i BlendHalf(__m128i p00, __m128i p10, __m128i p01, __m128i p11,

@@ -25,7 +25,7 @@ Kernels SelectKernels(SimdLevel level) {
     return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2}};
   }
   if (level >= SimdLevel::kSse2) {
-    return {ZoomRowSse2, {BlendRowHorizontallyScalar, BlendRowsVerticallySse2}};
+    return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}};
   }
 #else
   (void)level;
@@ -101,7 +101,7 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
   const Kernels kernels = SelectKernels(level);
   DyadicRows dyadic{};
   if (dyadicBits >= 0) {
-    dyadic = BuildDyadicRows(dyadicStorage.data(), columns, dyadicBits, kernels.dyadic);
+    dyadic = BuildDyadicRows(dyadicStorage.data(), columns, k, dyadicBits, kernels.dyadic);
   }
 
   for (int32_t i = height - 1; i >= 0; --i) {
