@@ -213,6 +213,47 @@ INSTANTIATE_TEST_SUITE_P(
                                  96, 160, 96, 17}),
     [](const auto& info) { return info.param.name; });
 
+// Streams cut short or damaged inside the scan: whatever the decoder makes of
+// the rows the zoom reads, ZoomJPEG must show the same as a whole decode, also
+// when it decodes only the rows the zoom reads.
+struct DamagedCase {
+  std::string name;
+  JpegOptions options;
+  int32_t keepPercent;     // of the stream's bytes
+  int32_t flippedPercent;  // position of a corrupted byte, or -1
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
+
+class ZoomJpegOfDamagedStreamsTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(ZoomJpegOfDamagedStreamsTest, MatchesZoomYuy2OnTheWholeDecode) {
+  const DamagedCase& c = GetParam();
+  constexpr int32_t kWide = 160;
+  constexpr int32_t kTall = 96;
+  Bytes jpeg = EncodeJpeg(SmoothPicture(kWide, kTall), c.options);
+  if (c.flippedPercent >= 0) jpeg[jpeg.size() * c.flippedPercent / 100] ^= 0x5A;
+  jpeg.resize(jpeg.size() * c.keepPercent / 100);
+  for (int32_t cropWidth : {40, 60, 100}) {
+    const Bytes expected =
+        ZoomYuy2(FrameOfDecodedPicture(jpeg, kWide, kTall), cropWidth, kWide, kTall);
+    EXPECT_EQ(ZoomJpeg(jpeg, cropWidth, kWide, kTall), expected) << "cropWidth " << cropWidth;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ZoomJpegOfDamagedStreamsTest,
+    ::testing::Values(DamagedCase{"Yuv420CutAt30", Sampled(2, 2), 30, -1},
+                      DamagedCase{"Yuv420CutAt55", Sampled(2, 2), 55, -1},
+                      DamagedCase{"Yuv420CutAt80", Sampled(2, 2), 80, -1},
+                      DamagedCase{"Yuv420Corrupted", Sampled(2, 2), 100, 40},
+                      DamagedCase{"Yuv420CorruptedLate", Sampled(2, 2), 100, 85},
+                      DamagedCase{"Yuv422CutAt45", Sampled(2, 1), 45, -1},
+                      DamagedCase{"Yuv422RestartsCorrupted", WithRestarts(Sampled(2, 1), 4), 100,
+                                  50},
+                      DamagedCase{"GreyCutAt60", Coloured(JpegColour::kGrey), 60, -1}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(ZoomJpeg, ItsOwnEightByEightStreamRoundTrips) {
   const Bytes stream = ZoomYuy2(Bytes(128, 0x80), 0, 8, 8);
   ASSERT_EQ(stream.size(), 627u);

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "decode/limit_jpeg_rows.h"
 #include "decode/pack_decoded_picture.h"
 #include "decode/pack_picture_to_yuy2.h"
 #include "support/heap_buffer.h"
@@ -56,6 +57,8 @@ Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
   if (!input.ok()) return Outcome::kNoMemory;
   std::memcpy(input.data(), jpegData, static_cast<std::size_t>(jpegSize));
   std::memset(input.data() + jpegSize, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+  // Rows below the area would be decoded only to be left unread.
+  LimitJpegToRows(input.data(), jpegSize, area.width, area.rows);
 
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
   if (decoder == nullptr) return Outcome::kNoPicture;

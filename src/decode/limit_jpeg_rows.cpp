@@ -1,0 +1,101 @@
+#include "decode/limit_jpeg_rows.h"
+
+#include <cstring>
+
+namespace jpegzoom {
+namespace {
+
+constexpr uint8_t kStartOfImage = 0xD8;
+constexpr uint8_t kBaselineFrame = 0xC0;
+constexpr uint8_t kExtendedFrame = 0xC1;
+constexpr uint8_t kHuffmanTables = 0xC4;
+constexpr uint8_t kArithmeticConditioning = 0xCC;
+constexpr uint8_t kReservedFrame = 0xC8;
+constexpr uint8_t kStartOfScan = 0xDA;
+constexpr uint8_t kAdobeSegment = 0xEE;
+
+int32_t ReadBigEndian16(const uint8_t* at) { return (at[0] << 8) | at[1]; }
+
+bool IsFrameMarker(uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != kHuffmanTables &&
+         marker != kReservedFrame && marker != kArithmeticConditioning;
+}
+
+// What the frame header says, once it passes the checks.
+struct Frame {
+  int32_t heightAt = -1;  // offset of the height field; -1 before the header
+  int32_t height = 0;
+  int32_t components = 0;
+  int32_t mcuRows = 0;  // picture rows per MCU row
+};
+
+// A frame header the rewrite can trust: 8-bit samples, the given width, and
+// either one component or YCbCr sampled (2 x 2 or 2 x 1), 1 x 1, 1 x 1 with
+// component identifiers that do not mark RGB.
+bool ReadFrame(const uint8_t* payload, int32_t length, int32_t offset, int32_t width,
+               Frame& frame) {
+  if (length < 6) return false;
+  const int32_t components = payload[5];
+  if (length != 6 + 3 * components || payload[0] != 8) return false;
+  if (ReadBigEndian16(payload + 3) != width) return false;
+  frame.heightAt = offset + 1;
+  frame.height = ReadBigEndian16(payload + 1);
+  frame.components = components;
+  if (components == 1) {
+    frame.mcuRows = 8;  // a one-component scan codes single blocks
+    return true;
+  }
+  if (components != 3) return false;
+  const uint8_t* c = payload + 6;
+  if (c[0] == 'R' && c[3] == 'G' && c[6] == 'B') return false;
+  const bool chromaOnce = c[4] == 0x11 && c[7] == 0x11;
+  if (!chromaOnce || (c[1] != 0x22 && c[1] != 0x21)) return false;
+  frame.mcuRows = 8 * (c[1] & 0x0F);
+  return true;
+}
+
+}  // namespace
+
+bool LimitJpegToRows(uint8_t* jpeg, int32_t size, int32_t width, int32_t rows) {
+  if (size < 4 || jpeg[0] != 0xFF || jpeg[1] != kStartOfImage) return false;
+  Frame frame;
+  int32_t at = 2;
+  while (at + 4 <= size) {
+    if (jpeg[at] != 0xFF) return false;
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    const int32_t length = ReadBigEndian16(jpeg + at + 2);
+    // Markers without a segment have no business before the scan.
+    if (marker == kStartOfImage || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9) ||
+        length < 2 || length > size - at - 2) {
+      return false;
+    }
+    const uint8_t* payload = jpeg + at + 4;
+    const int32_t payloadLength = length - 2;
+    if (IsFrameMarker(marker)) {
+      if (frame.heightAt >= 0 || (marker != kBaselineFrame && marker != kExtendedFrame) ||
+          !ReadFrame(payload, payloadLength, at + 4, width, frame)) {
+        return false;
+      }
+    } else if (marker == kAdobeSegment) {
+      // Its colour transform can make a three-component picture RGB.
+      if (payloadLength >= 5 && std::memcmp(payload, "Adobe", 5) == 0) return false;
+    } else if (marker == kStartOfScan) {
+      // One scan of every component codes the picture top to bottom, so
+      // the first MCU rows decode alike however many rows follow them.
+      if (frame.heightAt < 0 || payloadLength < 1 || payload[0] != frame.components) return false;
+      const int32_t limited = (rows + frame.mcuRows - 1) / frame.mcuRows * frame.mcuRows;
+      if (rows < 1 || limited >= frame.height) return false;
+      jpeg[frame.heightAt] = static_cast<uint8_t>(limited >> 8);
+      jpeg[frame.heightAt + 1] = static_cast<uint8_t>(limited);
+      return true;
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
+}  // namespace jpegzoom
