@@ -8,12 +8,14 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "decode/limit_jpeg_rows.h"
 #include "ffmpeg_reference_decoder.h"
 #include "jpeg_test_support.h"
 #include "zoom_api.h"
@@ -253,6 +255,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   50},
                       DamagedCase{"GreyCutAt60", Coloured(JpegColour::kGrey), 60, -1}),
     [](const auto& info) { return info.param.name; });
+
+// Headers as cameras and editors write them: no Huffman tables, a comment
+// before the frame header, fill bytes before a marker. The rows ZoomJPEG
+// decodes must still be those of a whole decode.
+TEST(ZoomJpeg, HeaderVariantsMatchZoomYuy2OnTheWholeDecode) {
+  constexpr int32_t kWide = 160;
+  constexpr int32_t kTall = 96;
+  const Bytes plain = EncodeJpeg(SmoothPicture(kWide, kTall), Sampled(2, 1));
+  const Bytes comment = {0xFF, 0xFE, 0x00, 0x07, 'c', 'a', 'm', 'e', 'r'};
+  Bytes commented(plain.begin(), plain.begin() + 2);
+  commented.insert(commented.end(), comment.begin(), comment.end());
+  commented.insert(commented.end(), plain.begin() + 2, plain.end());
+  Bytes filled = plain;
+  filled.insert(filled.begin() + 2, {0xFF, 0xFF, 0xFF});
+  const std::vector<std::pair<std::string, Bytes>> variants = {
+      {"without Huffman tables", StripHuffmanTables(plain)},
+      {"with a comment", commented},
+      {"with fill bytes", filled}};
+  for (const auto& [name, jpeg] : variants) {
+    Bytes copy = jpeg;  // the variant really is decoded in part
+    EXPECT_TRUE(LimitJpegToRows(copy.data(), static_cast<int32_t>(copy.size()), kWide, 40)) << name;
+    for (int32_t cropWidth : {40, 80}) {
+      EXPECT_EQ(ZoomJpeg(jpeg, cropWidth, kWide, kTall),
+                ZoomYuy2(FrameOfDecodedPicture(jpeg, kWide, kTall), cropWidth, kWide, kTall))
+          << name << ", cropWidth " << cropWidth;
+    }
+  }
+}
 
 TEST(ZoomJpeg, ItsOwnEightByEightStreamRoundTrips) {
   const Bytes stream = ZoomYuy2(Bytes(128, 0x80), 0, 8, 8);
