@@ -97,8 +97,7 @@ struct BitSink {
   }
 };
 
-// Works on a copy of the sink so that the bit state stays in registers. All
-// look-ups go through `tables`, so one register addresses every table.
+// Works on a copy of the sink so that the bit state stays in registers.
 JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
                                                  const ScanCodeTables& tables,
                                                  const SymbolCodes& dcCodes,
@@ -116,7 +115,7 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   while (rest != 0) {
     const uint64_t i = LowestSetBit(rest);
     rest &= rest - 1;
-    const int64_t ac = 2048 + static_cast<int64_t>(block.natural[tables.naturalOfZigzag[i]]);
+    const int64_t ac = 2048 + static_cast<int64_t>(block.natural[naturalOfZigzag.index[i]]);
     // 16 * run + category, which reaches 256 only for runs of 16 and more.
     uint64_t symbol = 16 * (i - last - 1) + tables.category[ac];
     last = i;
@@ -149,7 +148,6 @@ void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symb
 }  // namespace
 
 void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) {
-  for (int i = 0; i < 64; ++i) tables.naturalOfZigzag[i] = naturalOfZigzag.index[i];
   for (int32_t v = -2048; v <= 2047; ++v) {
     const uint32_t category = state.categoryOfValue[v];
     tables.category[v + 2048] = static_cast<uint8_t>(category);

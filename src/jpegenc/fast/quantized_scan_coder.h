@@ -18,10 +18,9 @@ struct SymbolCodes {
 
 // Everything the coder looks up per coefficient, built once per encode from
 // the state's tables, in separate arrays so that no look-up needs unpacking:
-// a copy of the zigzag-to-natural table, and the category and amplitude bits
-// of every value from -2048 to 2047 (entry 2048 being the value 0).
+// the category and amplitude bits of every value from -2048 to 2047 (entry
+// 2048 being the value 0) and the symbol codes of each component.
 struct ScanCodeTables {
-  uint8_t naturalOfZigzag[64];
   uint8_t category[4096];
   uint16_t amplitude[4096];
   SymbolCodes dcLuma;
