@@ -45,6 +45,9 @@ TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
       {3, "GetMaxJPEGSize", reinterpret_cast<FARPROC>(&GetMaxJPEGSize)},
       {4, "ZoomJPEGEx", reinterpret_cast<FARPROC>(&ZoomJPEGEx)},
       {5, "ZoomYUY2Ex", reinterpret_cast<FARPROC>(&ZoomYUY2Ex)},
+      {6, "ZoomJPEGRegion", reinterpret_cast<FARPROC>(&ZoomJPEGRegion)},
+      {7, "ZoomYUY2Region", reinterpret_cast<FARPROC>(&ZoomYUY2Region)},
+      {8, "GetZoomLibraryInfo", reinterpret_cast<FARPROC>(&GetZoomLibraryInfo)},
   };
   for (const auto& e : exports) {
     SCOPED_TRACE(e.name);
