@@ -118,7 +118,9 @@ enum {
 enum {
   ZOOM_STATUS_OK = 0,
   /* The decoder found errors in the JPEG and concealed them; the picture
-   * may show damage. Reported before the two size notes below. */
+   * may show damage. Only the rows down to the window's bottom may be
+   * decoded, so damage below them can go unnoticed. Reported before the two
+   * size notes below. */
   ZOOM_STATUS_DAMAGED_INPUT = 1,
   /* No picture came out of the JPEG (empty, not a JPEG, cut before the
    * first scan): the frame is black. */

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/expand_limited_range.h"
+#include "api/region_request.h"
 #include "api/split_yuy2_to_planar422.h"
 #include "jpeg_test_support.h"
 #include "jpegenc/jpeg_encoder.h"
@@ -589,11 +590,14 @@ TEST(ZoomRegionStatus, PictureLargerThanTheLimitIsNotDecoded) {
   const Outcome huge = RunJpeg(DeclaringSize(small, 16000, 16000), BaseRequest(640, 480, {0, 0, 320}));
   EXPECT_EQ(huge.status, ZOOM_STATUS_PICTURE_TOO_LARGE);
   EXPECT_EQ(huge.result.pictureWidth, 16000);
-  const Outcome fits = RunJpeg(DeclaringSize(small, 8192, 8192), BaseRequest(64, 48, {0, 0, 32}));
-  EXPECT_NE(fits.status, ZOOM_STATUS_PICTURE_TOO_LARGE);
-  EXPECT_EQ(fits.result.pictureWidth, fits.status >= 0 && fits.status != ZOOM_STATUS_NO_PICTURE
-                                          ? 8192
-                                          : 0);
+  const Outcome justOver = RunJpeg(DeclaringSize(small, 8192, 8193), BaseRequest(64, 48, {0, 0, 32}));
+  EXPECT_EQ(justOver.status, ZOOM_STATUS_PICTURE_TOO_LARGE);
+  // Large frames may take JPEGs of 8 times their area.
+  ZoomRequest large = BaseRequest(4096, 4096, {0, 0, 32});
+  EXPECT_EQ(PictureLimitOf(large), int64_t{8} * 4096 * 4096);
+  EXPECT_EQ(PictureLimitOf(BaseRequest(640, 480, {0, 0, 32})), int64_t{8192} * 8192);
+  large.maxPicturePixels = 5;
+  EXPECT_EQ(PictureLimitOf(large), 5);
 }
 
 TEST(ZoomRegionStatus, EveryFailedAllocationIsReportedAndLeavesTheFrame) {

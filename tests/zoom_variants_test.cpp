@@ -172,6 +172,53 @@ TEST(ZoomVariants, MatchReferenceForOffsetWindows) {
   }
 }
 
+// Rewritten in place, a window lower down reads below the rows it writes near
+// the top and above them further down: both parts and the row where they meet
+// must still read the input. Every top, steps dyadic and not, windows that
+// touch the bottom edge.
+TEST(ZoomVariants, InPlaceRowOrderForWindowsLowDown) {
+  std::mt19937 rng(1616);
+  for (int32_t width : {8, 30, 102}) {
+    for (int32_t height : {2, 5, 17, 40}) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      for (int32_t top = 1; top < height; ++top) {
+        // The widest window that fits below top, and a few narrower ones.
+        const int32_t widest = (height - top) * width / height;
+        for (int32_t crop : {widest, widest / 2, widest / 3 | 1, width / 4, 1, 0}) {
+          if (crop > widest) continue;
+          ExpectLevelsMatchReference(input, width, height, {2, top, 2 + crop, 0});
+        }
+      }
+    }
+  }
+}
+
+// Zoomed into a frame of its own, the input is only read.
+TEST(ZoomVariants, IntoAnotherFrameMatchesReference) {
+  std::mt19937 rng(61);
+  for (int32_t width : {8, 30, 638}) {
+    for (int32_t height : {1, 17, 40}) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      for (ZoomWindow window : {ZoomWindow{0, 0, width, 0}, ZoomWindow{0, 0, width / 2, 0},
+                                ZoomWindow{3, height / 2, 3 + width / 3, 0},
+                                ZoomWindow{width / 2, 0, width / 2 + width / 2, 0}}) {
+        ExactFrame expected = input.Copy();
+        ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+        for (SimdLevel level : SupportedLevels()) {
+          const ExactFrame source = input.Copy();
+          ExactFrame target(input.size);
+          std::memset(target.bytes.get(), 0x3C, target.size);
+          ASSERT_EQ(ZoomYuy2AtLevel(source.bytes.get(), target.bytes.get(), width, height, window,
+                                    level),
+                    0);
+          EXPECT_TRUE(target == expected) << Describe(level, width, height, window);
+          EXPECT_TRUE(source == input) << Describe(level, width, height, window);
+        }
+      }
+    }
+  }
+}
+
 // Beyond the documented limits the reference clamps positions into the
 // frame; the fast path follows it there too.
 TEST(ZoomVariants, MatchReferenceBeyondTheLimits) {

@@ -42,18 +42,18 @@ Stream EncodeFitting(const uint8_t* frame, const ZoomRequest& request, SimdLevel
   return {ZOOM_STATUS_OK, length};
 }
 
-// The zoom, the range expansion and the encoding of a frame that the call
-// may overwrite.
-Stream ZoomAndEncode(uint8_t* frame, const ZoomRequest& request) {
+// The zoom of `source` into `target` (the same frame, or one the call may
+// overwrite), the range expansion and the encoding.
+Stream ZoomAndEncode(const uint8_t* source, uint8_t* target, const ZoomRequest& request) {
   const SimdLevel level = DetectSimdLevel();
-  if (ZoomYuy2InPlaceAtLevel(frame, request.width, request.height, WindowOf(request), level) !=
+  if (ZoomYuy2AtLevel(source, target, request.width, request.height, WindowOf(request), level) !=
       0) {
     return {ZOOM_STATUS_NO_MEMORY, 0};
   }
   if (request.inputRange == ZOOM_RANGE_LIMITED) {
-    ExpandLimitedRange(frame, 2 * static_cast<std::size_t>(request.width) * request.height);
+    ExpandLimitedRange(target, 2 * static_cast<std::size_t>(request.width) * request.height);
   }
-  return EncodeFitting(frame, request, level);
+  return EncodeFitting(target, request, level);
 }
 
 std::size_t FrameBytes(const ZoomRequest& request) {
@@ -61,22 +61,19 @@ std::size_t FrameBytes(const ZoomRequest& request) {
 }
 
 Stream RunYuy2(const ZoomRequest& request) {
-  const std::size_t bytes = FrameBytes(request);
   if (request.zoomedFrameTarget == ZOOM_FRAME_SEPARATE) {
-    std::memcpy(request.zoomedFrame, request.yuy2Data, bytes);
-    return ZoomAndEncode(request.zoomedFrame, request);
+    return ZoomAndEncode(request.yuy2Data, request.zoomedFrame, request);
   }
   // Any stream fits: the caller's frame can be zoomed where it is.
   if (request.zoomedFrameTarget == ZOOM_FRAME_IN_PLACE &&
       request.outCapacity >= MaxStreamBytes(request.width, request.height)) {
-    return ZoomAndEncode(request.yuy2Data, request);
+    return ZoomAndEncode(request.yuy2Data, request.yuy2Data, request);
   }
-  HeapBuffer working(bytes);
+  HeapBuffer working(FrameBytes(request));
   if (!working.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
-  std::memcpy(working.data(), request.yuy2Data, bytes);
-  const Stream stream = ZoomAndEncode(working.data(), request);
+  const Stream stream = ZoomAndEncode(request.yuy2Data, working.data(), request);
   if (stream.status == ZOOM_STATUS_OK && request.zoomedFrameTarget == ZOOM_FRAME_IN_PLACE) {
-    std::memcpy(request.yuy2Data, working.data(), bytes);
+    std::memcpy(request.yuy2Data, working.data(), working.size());
   }
   return stream;
 }
@@ -130,7 +127,7 @@ Stream RunJpeg(const ZoomRequest& request, ZoomResult& result) {
   result.pictureLayout = PublicLayout(report.layout);
   if (report.outcome == DecodeOutcome::kTooLarge) return {ZOOM_STATUS_PICTURE_TOO_LARGE, 0};
   if (report.outcome == DecodeOutcome::kNoMemory) return {ZOOM_STATUS_NO_MEMORY, 0};
-  const Stream stream = ZoomAndEncode(frame, request);
+  const Stream stream = ZoomAndEncode(frame, frame, request);
   if (stream.status != ZOOM_STATUS_OK) return stream;
   return {LayoutStatus(report, request), stream.length};
 }
