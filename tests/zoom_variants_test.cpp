@@ -106,34 +106,48 @@ TEST(ZoomVariants, MatchReferenceOnNoiseForExportWindows) {
   });
 }
 
-// ZoomJPEG fills its working frame only within the zoom's source area: what
-// lies outside it must not reach the zoomed frame, at any level.
+// The JPEG exports fill their working frame only within the zoom's source
+// area: what lies outside it must not reach the zoomed frame, at any level,
+// for the corner windows and for windows placed anywhere in the frame.
+void ExpectAreaIsAllTheZoomReads(const ExactFrame& input, int32_t width, int32_t height,
+                                 ZoomWindow window, std::mt19937& rng) {
+  const Yuy2Area area = ZoomSourceArea(input.bytes.get(), window, width, height);
+  ASSERT_LE(area.columns, width);
+  ASSERT_LE(area.rows, height);
+  ExactFrame scrambled = NoiseFrame(width, height, rng);
+  for (int32_t row = 0; row < area.rows; ++row) {
+    const std::size_t at = 2 * static_cast<std::size_t>(width) * row;
+    std::memcpy(scrambled.bytes.get() + at, input.bytes.get() + at, 2 * area.columns);
+  }
+  ExactFrame expected = input.Copy();
+  ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+  ExactFrame reference = scrambled.Copy();
+  ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
+  EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kScalar, width, height, window);
+  for (SimdLevel level : SupportedLevels()) {
+    ExactFrame actual = scrambled.Copy();
+    ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
+    EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
+  }
+}
+
 TEST(ZoomSourceArea, NothingOutsideItReachesTheZoomedFrame) {
   ForNoiseFramesAndCrops(1222, [](const ExactFrame& input, int32_t width, int32_t height,
                                   int32_t crop, std::mt19937& rng) {
     const Yuy2Area area = ZoomSourceArea(input.bytes.get(), crop, width, height);
-    ASSERT_LE(area.columns, width);
-    ASSERT_LE(area.rows, height);
     if (crop == width) EXPECT_TRUE(area.columns == width && area.rows == height);
     if (crop <= width / 3 && width >= 98 && height >= 17) {
       EXPECT_TRUE(area.columns < width && area.rows < height) << crop;
     }
-    ExactFrame scrambled = NoiseFrame(width, height, rng);
-    for (int32_t row = 0; row < area.rows; ++row) {
-      const std::size_t at = 2 * static_cast<std::size_t>(width) * row;
-      std::memcpy(scrambled.bytes.get() + at, input.bytes.get() + at, 2 * area.columns);
-    }
-    const ZoomWindow window{0, 0, crop, 0};
-    ExactFrame expected = input.Copy();
-    ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
-    ExactFrame reference = scrambled.Copy();
-    ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
-    EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kScalar, width, height, window);
-    for (SimdLevel level : SupportedLevels()) {
-      ExactFrame actual = scrambled.Copy();
-      ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
-      EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
-    }
+    ExpectAreaIsAllTheZoomReads(input, width, height, {0, 0, crop, 0}, rng);
+    // The same width placed anywhere it fits.
+    if (crop > width) return;
+    const int32_t left = std::uniform_int_distribution<int32_t>(0, width - crop)(rng);
+    const int32_t lowest = static_cast<int32_t>(
+        (static_cast<int64_t>(height) * width - static_cast<int64_t>(crop) * height) / width);
+    const int32_t top =
+        std::uniform_int_distribution<int32_t>(0, std::min(lowest, height - 1))(rng);
+    ExpectAreaIsAllTheZoomReads(input, width, height, {left, top, left + crop, 0}, rng);
   });
 }
 
