@@ -356,8 +356,16 @@ TEST(ZoomRegionStatus, SuccessNotesTellWhatTheJpegHeld) {
     Bytes jpeg;
     int32_t width, height, status;
   };
+  testing::JpegOptions progressive;
+  progressive.progressive = true;
+  testing::JpegOptions restarts;
+  restarts.restartInterval = 2;
+  const testing::TestPicture picture = testing::SmoothPicture(96, 64);
   const Case cases[] = {
       {"sound", valid, 96, 64, ZOOM_STATUS_OK},
+      {"without Huffman tables", testing::StripHuffmanTables(valid), 96, 64, ZOOM_STATUS_OK},
+      {"progressive", testing::EncodeJpeg(picture, progressive), 96, 64, ZOOM_STATUS_OK},
+      {"restart intervals", testing::EncodeJpeg(picture, restarts), 96, 64, ZOOM_STATUS_OK},
       {"corrupted scan", named("CorruptedScanData"), 96, 64, ZOOM_STATUS_DAMAGED_INPUT},
       {"truncated scan", named("TruncatedInTheScan"), 96, 64, ZOOM_STATUS_DAMAGED_INPUT},
       {"empty", {}, 96, 64, ZOOM_STATUS_NO_PICTURE},
