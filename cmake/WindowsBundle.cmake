@@ -16,18 +16,24 @@ endif()
 if(NOT EXISTS ${JPEGZOOM_WINDOWS_FFMPEG_DIR}/SOURCE)
   message(FATAL_ERROR "${JPEGZOOM_WINDOWS_FFMPEG_DIR} is no result of scripts/build-ffmpeg-windows.sh")
 endif()
-if(NOT CMAKE_DLLTOOL)
-  message(FATAL_ERROR "The bundle's MSVC import library needs dlltool (CMAKE_DLLTOOL)")
+# MSVC's own import-library format, in which an import is one short record:
+# the long form that GNU dlltool writes carries objects without the SafeSEH
+# mark, which a 32-bit link with /SAFESEH refuses.
+find_program(JPEGZOOM_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
+if(NOT JPEGZOOM_LLVM_DLLTOOL)
+  message(FATAL_ERROR "The bundle's MSVC import library needs llvm-dlltool (Debian: llvm-14)")
 endif()
-
-# An import library in the archive format MSVC's linker reads, made from the
-# .def, so it carries the same names and ordinals as the DLL.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(dlltool_machine i386:x86-64)
+else()
+  set(dlltool_machine i386)
+endif()
 set(jpegzoom_def ${PROJECT_SOURCE_DIR}/src/win/7318JPEGZoom.def)
 set(jpegzoom_msvc_lib ${PROJECT_BINARY_DIR}/bundle/7318JPEGZoom.lib)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/bundle)
 add_custom_command(OUTPUT ${jpegzoom_msvc_lib}
-  COMMAND ${CMAKE_DLLTOOL} --input-def ${jpegzoom_def} --dllname 7318JPEGZoom.dll
-          --output-lib ${jpegzoom_msvc_lib}
+  COMMAND ${JPEGZOOM_LLVM_DLLTOOL} -m ${dlltool_machine} -d ${jpegzoom_def} -D 7318JPEGZoom.dll
+          -l ${jpegzoom_msvc_lib}
   DEPENDS ${jpegzoom_def}
   COMMENT "Making the MSVC import library of 7318JPEGZoom.dll")
 add_custom_target(jpegzoom_msvc_import_lib ALL DEPENDS ${jpegzoom_msvc_lib})

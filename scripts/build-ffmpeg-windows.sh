@@ -20,19 +20,19 @@
 # it through a deb-src entry for each Debian archive the machine's own sources
 # name, and checks it against the signed Release file and the .dsc checksums.
 #
-# No NASM: FFmpeg's external x86 assembly is left out (--disable-x86asm) unless
-# JPEGZOOM_FFMPEG_NASM=1. The DLL tests pass with either (see README); without
-# it the build needs one package less and has one tool fewer whose version
-# could change the DLLs. 32-bit arithmetic is SSE2, as in the library, so that the scaler's
-# colour tables round as on x86-64.
+# FFmpeg's x86 assembly is built with Debian's NASM: ZoomJPEG through the DLL
+# then takes about as long as natively, and 1.7 to 2 times as long without it
+# (README). JPEGZOOM_FFMPEG_NASM=0 leaves it out (--disable-x86asm); the DLL
+# tests pass with either build, byte for byte. 32-bit arithmetic is SSE2, as
+# in the library, so that the scaler's colour tables round as on x86-64.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-x86asm=(--disable-x86asm)
-tools=()
-if [ "${JPEGZOOM_FFMPEG_NASM:-0}" = 1 ]; then
-  x86asm=(--enable-x86asm)
-  tools=(nasm)
+x86asm=(--enable-x86asm)
+tools=(nasm)
+if [ "${JPEGZOOM_FFMPEG_NASM:-1}" = 0 ]; then
+  x86asm=(--disable-x86asm)
+  tools=()
 fi
 if [ "$(id -u)" -eq 0 ]; then
   "$here/install-deps.sh" gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 dpkg-dev make xz-utils \

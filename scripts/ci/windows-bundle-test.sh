@@ -2,7 +2,8 @@
 # Builds the Windows ZIP bundle, unpacks it into a clean folder, builds a host
 # program against it as a Windows user would (once through the MinGW import
 # library, once through the MSVC one) and runs it under wine from the bundle's
-# bin folder: it must write the bytes the same program gives natively.
+# bin folder: it must write the bytes the same program gives natively. A
+# second host is linked against the MSVC import library as MSVC links.
 # Use: scripts/ci/windows-bundle-test.sh CROSS_BUILD_DIR NATIVE_BUILD_DIR
 # (as windows-dll.sh leaves them; the native one has built bundle_host).
 set -euo pipefail
@@ -30,6 +31,13 @@ cc=i686-w64-mingw32-gcc-posix
   -o "$root/bin/host_mingw.exe"
 "$cc" -O2 -I"$root/include" tests/dll/bundle_host.c "$root/lib/7318JPEGZoom.lib" \
   -o "$root/bin/host_msvc_lib.exe"
+
+# MSVC's way, with clang and lld-link for cl and link.
+clang-14 --target=i686-pc-windows-msvc -ffreestanding -O2 -I"$root/include" \
+  -c tests/dll/msvc_link_host.c -o "$clean/msvc_link_host.obj"
+lld-link-14 /safeseh /entry:HostEntry /subsystem:console /nodefaultlib \
+  "$clean/msvc_link_host.obj" "$root/lib/7318JPEGZoom.lib" /out:"$root/bin/msvc_link_host.exe"
+(cd "$root/bin" && wine msvc_link_host.exe)
 
 cp data/chart-640x480.jpg "$root/bin/in.jpg"
 # The identity, the general path, and a frame larger than the picture.

@@ -13,7 +13,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   apt-get update -qq
 fi
 scripts/install-deps.sh g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix \
-  binutils-mingw-w64-i686 mingw-w64-i686-dev python3-pefile wine wine32:i386 unzip
+  binutils-mingw-w64-i686 mingw-w64-i686-dev python3-pefile wine wine32:i386 unzip \
+  llvm-14 lld-14
 
 # Cached between runs (see the script); its last line names the result.
 ffmpeg_dir=$(scripts/build-ffmpeg-windows.sh | tail -n1)
