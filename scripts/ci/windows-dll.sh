@@ -2,8 +2,9 @@
 # Cross-builds the 32-bit Windows DLL with mingw-w64, checks its exports,
 # imports and version record, runs its byte-exact tests under wine against a
 # reference file written by a native build (beside stand-in FFmpeg DLLs and
-# beside FFmpeg DLLs built from Debian's source), then builds the ZIP bundle
-# and runs a host program from it unpacked in a clean folder.
+# beside FFmpeg DLLs built from Debian's source), compares those DLLs' decoded
+# pictures with the native FFmpeg's, then builds the ZIP bundle and runs a
+# host program from it unpacked in a clean folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -25,7 +26,7 @@ cross=build-windows-i686
 
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DJPEGZOOM_BUILD_TESTS=OFF \
   -DJPEGZOOM_BUILD_BENCHMARKS=OFF -DJPEGZOOM_BUILD_DLL_TESTS=ON
-cmake --build "$native" -j"$jobs" --target write_dll_reference bundle_host
+cmake --build "$native" -j"$jobs" --target write_dll_reference bundle_host decoded_pictures
 "$native/tests/dll/write_dll_reference" "$PWD/$native/dll-reference.bin"
 
 cmake -S . -B "$cross" -DCMAKE_BUILD_TYPE=Release \
@@ -45,5 +46,12 @@ fi
 
 export WINEPREFIX="$PWD/$cross/wine" WINEDEBUG=-all
 ctest --test-dir "$cross" --output-on-failure
+
+# The FFmpeg DLLs' pictures of the reference JPEGs are the native FFmpeg's.
+"$native/tests/dll/decoded_pictures" "$native/dll-reference.bin" 2>/dev/null >"$native/pictures.txt"
+(cd "$cross/bin-ffmpeg" && wine decoded_pictures.exe "$PWD/../../$native/dll-reference.bin") \
+  2>/dev/null | tr -d '\r' >"$cross/pictures.txt"
+diff "$native/pictures.txt" "$cross/pictures.txt"
+echo "decoded pictures: $(wc -l <"$cross/pictures.txt") inputs, the same as natively"
 
 scripts/ci/windows-bundle-test.sh "$cross" "$native"

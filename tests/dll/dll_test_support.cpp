@@ -1,28 +1,12 @@
 #include "dll_test_support.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "zoom_api.h"
 
 namespace jpegzoom::dll_test {
-
-namespace {
-
-bool ReadWholeFile(const char* path, Bytes& contents) {
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) return false;
-  uint8_t chunk[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    contents.insert(contents.end(), chunk, chunk + n);
-  }
-  std::fclose(in);
-  return true;
-}
-
-}  // namespace
 
 ::testing::AssertionResult LoadReferenceFile(ReferenceFile& reference) {
   const char* path = std::getenv("JPEGZOOM_DLL_REFERENCE");
@@ -31,22 +15,8 @@ bool ReadWholeFile(const char* path, Bytes& contents) {
            << "JPEGZOOM_DLL_REFERENCE names no reference file (configure with "
               "JPEGZOOM_DLL_REFERENCE_FILE)";
   }
-  Bytes file;
-  if (!ReadWholeFile(path, file)) return ::testing::AssertionFailure() << "cannot read " << path;
-  std::size_t offset = 0;
-  for (const ReferenceCase& c : ReferenceCases()) {
-    ZoomOutcome outcome;
-    if (!ReadOutcome(file, c, offset, outcome)) {
-      return ::testing::AssertionFailure() << path << ": the ZoomYUY2 section ends too soon";
-    }
-    reference.yuy2.push_back(std::move(outcome));
-  }
-  if (!ReadJpegSection(file, offset, reference.jpegCases, reference.jpegOutputs)) {
-    return ::testing::AssertionFailure() << path << ": the ZoomJPEG section ends too soon";
-  }
-  if (offset != file.size()) {
-    return ::testing::AssertionFailure() << path << " holds more than this build reads";
-  }
+  std::string error;
+  if (!ReadReferenceFile(path, reference, error)) return ::testing::AssertionFailure() << error;
   return ::testing::AssertionSuccess();
 }
 

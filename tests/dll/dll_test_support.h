@@ -3,21 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "jpeg_reference_cases.h"
-#include "reference_cases.h"
+#include "reference_file.h"
 
 namespace jpegzoom::dll_test {
 
-// The native build's reference file, named by JPEGZOOM_DLL_REFERENCE, split
-// into its two sections.
-struct ReferenceFile {
-  std::vector<ZoomOutcome> yuy2;  // one per ReferenceCases() entry
-  std::vector<JpegCase> jpegCases;
-  std::vector<Bytes> jpegOutputs;
-};
-
+// The reference file named by JPEGZOOM_DLL_REFERENCE.
 ::testing::AssertionResult LoadReferenceFile(ReferenceFile& reference);
 
 // Where two byte strings first differ, for a readable failure on large buffers.
