@@ -2,7 +2,7 @@
 # Speed of the 32-bit Windows DLL under wine against the native 64-bit build,
 # in one run: ZoomYUY2 and ZoomJPEG on 1920 x 1080, 2x and a general-path crop.
 # Runs after scripts/ci/windows-dll.sh, in the build folders it leaves. The
-# two programs alternate, three rounds each; the ratios are of the medians.
+# two programs alternate, five rounds each; the ratios are of the medians.
 # Use: scripts/measure-windows-speed.sh [REPETITIONS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ export WINEPREFIX="$PWD/$cross/wine" WINEDEBUG=-all
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-for round in 1 2 3; do
+for round in 1 2 3 4 5; do
   "$native/tests/dll/zoom_speed" "$repetitions" | sed 's/^/native /' >>"$results"
   (cd "$cross/bin-ffmpeg" && wine zoom_speed.exe "$repetitions") | tr -d '\r' |
     sed 's/^/win32 /' >>"$results"
