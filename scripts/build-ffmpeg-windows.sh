@@ -94,8 +94,10 @@ for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
   [ -e "$f" ] || continue
   awk -v codename="$codename" '$1 == "deb" && $0 ~ " " codename "[-/a-z]* " { $1 = "deb-src"; print }' "$f"
 done >"$work/apt/sources.list.d/debian-src.list"
+mkdir -p "$work/apt/cache/archives/partial"
 apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
-             -o Dir::State::Lists="$work/apt/lists" -o APT::Sandbox::User=root)
+             -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache"
+             -o APT::Sandbox::User=root)
 apt-get "${apt_options[@]}" update -qq >&2
 (cd "$work" && apt-get "${apt_options[@]}" source --download-only -qq "ffmpeg=$version" >&2)
 dsc=$(ls "$work"/ffmpeg_*.dsc)
