@@ -1,6 +1,6 @@
 // Beside the FFmpeg DLLs built from Debian's source (scripts/
-// build-ffmpeg-windows.sh), ZoomJPEG decodes, and gives the native build's
-// bytes for every JPEG of the reference file.
+// build-ffmpeg-windows.sh), ZoomJPEG and ZoomJPEGEx decode, and give the
+// native build's bytes for every JPEG of the reference file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +26,16 @@ TEST(DllZoomJpegDecoder, MatchesTheNativeBuild) {
   for (std::size_t i = 0; i < reference.jpegCases.size(); ++i) {
     const JpegCase& c = reference.jpegCases[i];
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(SameBytes(RunJpegCase(c), reference.jpegOutputs[i]));
+    const Bytes& expected = reference.jpegOutputs[i];
+    EXPECT_TRUE(SameBytes(RunJpegCase(c), expected));
+
+    // The Ex form, given room for exactly that stream, writes it too.
+    Bytes exact(expected.size());
+    const int32_t length =
+        ZoomJPEGEx(c.nullData ? nullptr : c.jpeg.data(), c.cropWidth, c.height, c.jpegSize,
+                   exact.data(), static_cast<int32_t>(exact.size()), c.width, c.height);
+    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+    EXPECT_TRUE(SameBytes(exact, expected)) << "ZoomJPEGEx";
   }
 }
 
