@@ -1,11 +1,14 @@
 #include "decode/decode_jpeg_to_yuy2.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/buffer.h>
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 }
 
@@ -19,14 +22,31 @@ namespace {
 
 enum class Outcome { kPacked, kNoPicture, kNoMemory };
 
+// The decoder reads the bytes after each marker through a bit reader of fewer
+// than INT_MAX - 8 x padding bits and gives no picture when they do not fit:
+// past this many bytes (counted from the start-of-image marker's end) it could
+// never read a JPEG, so nothing beyond them is handed over, and a JPEG with
+// any amount of trailing data decodes as with little.
+constexpr int32_t kMaxPacketBytes = (INT_MAX - 8 * AV_INPUT_BUFFER_PADDING_SIZE) / 8 + 2;
+
 // The input copy belongs to the call, which releases it itself.
 void KeepInputCopy(void*, uint8_t*) {}
+
+bool IsOutOfMemory(int result) { return result == AVERROR(ENOMEM); }
+
+// The decoder turns a picture buffer it cannot obtain into a plain failure;
+// this notes it in the flag that the context's opaque points to.
+int GetPictureBuffer(AVCodecContext* context, AVFrame* picture, int flags) {
+  const int result = avcodec_default_get_buffer2(context, picture, flags);
+  if (IsOutOfMemory(result)) *static_cast<bool*>(context->opaque) = true;
+  return result;
+}
 
 // Hands the decoder the padded input copy and packs the picture it yields, if
 // any. The copy goes in as a counted reference, so that the decoder takes it
 // as it is instead of copying it once more.
 Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size,
-                        const Yuy2Area& area) {
+                        const Yuy2Area& area, const bool& outOfMemory) {
   AVFrame* picture = av_frame_alloc();
   AVBufferRef* reference = av_buffer_create(input.data(), input.size(), KeepInputCopy, nullptr,
                                             AV_BUFFER_FLAG_READONLY);
@@ -36,9 +56,13 @@ Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size
     packet.buf = reference;
     packet.data = input.data();
     packet.size = size;
-    outcome = Outcome::kNoPicture;
-    if (avcodec_send_packet(context, &packet) >= 0 &&
-        avcodec_receive_frame(context, picture) >= 0) {
+    int result = avcodec_send_packet(context, &packet);
+    if (result >= 0) result = avcodec_receive_frame(context, picture);
+    if (IsOutOfMemory(result) || outOfMemory) {
+      outcome = Outcome::kNoMemory;
+    } else if (result < 0) {
+      outcome = Outcome::kNoPicture;
+    } else {
       outcome = PackDecodedPicture(*picture, area) ? Outcome::kPacked : Outcome::kNoMemory;
     }
   }
@@ -47,39 +71,54 @@ Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size
   return outcome;
 }
 
-Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
+Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
+                      bool onlyAreaRows) {
   if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
+  const int32_t size = std::min(jpegSize, kMaxPacketBytes);
 
   // The decoder may read a little past the end of its input, and the caller's
   // buffer has no room for that: it gets a zero-padded copy instead. Declared
   // before the decoder, so that it outlives every reference the decoder takes.
-  HeapBuffer input(static_cast<std::size_t>(jpegSize) + AV_INPUT_BUFFER_PADDING_SIZE);
+  HeapBuffer input(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE);
   if (!input.ok()) return Outcome::kNoMemory;
-  std::memcpy(input.data(), jpegData, static_cast<std::size_t>(jpegSize));
-  std::memset(input.data() + jpegSize, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+  std::memcpy(input.data(), jpegData, static_cast<std::size_t>(size));
+  std::memset(input.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
   // Rows below the area would be decoded only to be left unread.
-  LimitJpegToRows(input.data(), jpegSize, area.width, area.rows);
+  if (onlyAreaRows) LimitJpegToRows(input.data(), size, area.width, area.rows);
 
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
   if (decoder == nullptr) return Outcome::kNoPicture;
   AVCodecContext* context = avcodec_alloc_context3(decoder);
   if (context == nullptr) return Outcome::kNoMemory;
-  // The library starts no threads of its own, nor lets the decoder start any.
+  // The library starts no threads of its own, nor lets the decoder start any
+  // (and, without frame threads, the decoder takes the picture callback as
+  // it is).
   context->thread_count = 1;
-  Outcome outcome = Outcome::kNoPicture;
-  if (avcodec_open2(context, decoder, nullptr) >= 0) {
-    outcome = DecodeOnePacket(context, input, jpegSize, area);
-  }
+  context->thread_type = 0;
+  bool outOfMemory = false;
+  context->opaque = &outOfMemory;
+  context->get_buffer2 = GetPictureBuffer;
+  const int opened = avcodec_open2(context, decoder, nullptr);
+  Outcome outcome = IsOutOfMemory(opened) ? Outcome::kNoMemory : Outcome::kNoPicture;
+  if (opened >= 0) outcome = DecodeOnePacket(context, input, size, area, outOfMemory);
   avcodec_free_context(&context);
   return outcome;
+}
+
+bool Decode(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area, bool onlyAreaRows) {
+  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area, onlyAreaRows);
+  if (outcome == Outcome::kNoPicture) PackPictureToYuy2(PictureView{}, area);
+  return outcome != Outcome::kNoMemory;
 }
 
 }  // namespace
 
 bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
-  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area);
-  if (outcome == Outcome::kNoPicture) PackPictureToYuy2(PictureView{}, area);
-  return outcome != Outcome::kNoMemory;
+  return Decode(jpegData, jpegSize, area, true);
+}
+
+bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
+  return Decode(jpegData, jpegSize, area, false);
 }
 
 }  // namespace jpegzoom
