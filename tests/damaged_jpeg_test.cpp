@@ -24,6 +24,8 @@ struct Layout {
   JpegOptions options;
 };
 
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
+
 JpegOptions Sampled(int lumaH, int lumaV) {
   JpegOptions options;
   options.lumaH = lumaH;
