@@ -88,8 +88,8 @@ int32_t LimitedHeight(const Bytes& jpeg) {
   return (limited[HeightField(limited)] << 8) | limited[HeightField(limited) + 1];
 }
 
-// The top rows the whole decode and a decode of the stream with `height`
-// make of it.
+// Whether a decode of the stream with its frame height set to `height` makes
+// other top rows of it than the whole decode.
 bool TopRowsDiffer(const Bytes& jpeg, int32_t height) {
   const Bytes rewritten = WithFrameHeight(jpeg, height);
   Bytes whole(2 * static_cast<size_t>(kWidth) * kRowsRead);
@@ -108,9 +108,9 @@ Bytes WithMarkerAt(Bytes jpeg, size_t at, uint8_t code) {
 }
 
 // The first place in the scan where a marker written there is met by a decode
-// that stops after the rows read, but not by a whole decode: the whole scan
-// reads past it, up to where the data the decoder takes for the scan ends
-// (so it lies before the second stuffed byte). 0 if there is none.
+// that stops after the rows read, but not by a whole decode, whose marker
+// search resumes past it, near where the data it takes for the scan ends.
+// 0 if there is none.
 size_t PlaceOnlyAnEarlyStopMeets(const Bytes& jpeg, int32_t limitedHeight) {
   const size_t scanStart = FindMarker(jpeg, 0xDA);
   const auto shows = [&](size_t at) {
