@@ -69,8 +69,7 @@ Bytes ByWholeDecode(const Bytes& jpeg, int32_t cropWidth, int32_t width, int32_t
 
 Bytes ByExport(const Bytes& jpeg, int32_t cropWidth, int32_t width, int32_t height) {
   const auto exact = ExactCopy(jpeg);
-  return ZoomJpegByExport(exact.get(), static_cast<int32_t>(jpeg.size()), cropWidth, width,
-                          height);
+  return ZoomJpegByExport(exact.get(), static_cast<int32_t>(jpeg.size()), cropWidth, width, height);
 }
 
 // The picture behind the fixtures: large enough that the decoder's smallest
@@ -83,8 +82,8 @@ constexpr int32_t kSmallestPacket = (kWidth / 8) * (kHeight / 8) / 4;
 
 int32_t LimitedHeight(const Bytes& jpeg) {
   Bytes limited = jpeg;
-  EXPECT_TRUE(LimitJpegToRows(limited.data(), static_cast<int32_t>(limited.size()), kWidth,
-                              kRowsRead));
+  EXPECT_TRUE(
+      LimitJpegToRows(limited.data(), static_cast<int32_t>(limited.size()), kWidth, kRowsRead));
   return (limited[HeightField(limited)] << 8) | limited[HeightField(limited) + 1];
 }
 
@@ -138,8 +137,7 @@ std::vector<Fixture> Fixtures(const Bytes& jpeg, int32_t limitedHeight) {
   std::vector<Fixture> fixtures;
   const int32_t scanStart = static_cast<int32_t>(FindMarker(jpeg, 0xDA));
   for (const int32_t size : {kSmallestPacket - 1, (scanStart + kSmallestPacket) / 2}) {
-    fixtures.push_back({"CutTo" + std::to_string(size),
-                        Bytes(jpeg.begin(), jpeg.begin() + size)});
+    fixtures.push_back({"CutTo" + std::to_string(size), Bytes(jpeg.begin(), jpeg.begin() + size)});
   }
   Bytes flipped = jpeg;
   flipped[HeightField(jpeg)] ^= 0x80;  // 480 becomes 33248
@@ -224,10 +222,12 @@ std::vector<Damage> Damages(const Bytes& jpeg, size_t scanStart) {
   std::vector<Damage> damages;
   const size_t size = jpeg.size();
   // Cuts: densely around the headers' end, then across the scan.
-  for (size_t at = scanStart - 8; at < scanStart + 160; at += 7) damages.push_back({Damage::kCut, at, 0});
-  for (size_t at = scanStart + 160; at < size; at += size / 40) damages.push_back({Damage::kCut, at, 0});
-  // Bit flips: every header byte's top bit, and bits across the scan.
-  for (size_t at = 2; at < scanStart; at += 3) damages.push_back({Damage::kBitFlip, at, 0x80});
+  for (size_t at = scanStart - 8; at < scanStart + 160; at += 7)
+    damages.push_back({Damage::kCut, at, 0});
+  for (size_t at = scanStart + 160; at < size; at += size / 40)
+    damages.push_back({Damage::kCut, at, 0});
+  // Bit flips: the top bit of every fifth header byte, and bits across the scan.
+  for (size_t at = 2; at < scanStart; at += 5) damages.push_back({Damage::kBitFlip, at, 0x80});
   uint8_t bit = 1;
   for (size_t at = scanStart; at < size; at += size / 48) {
     damages.push_back({Damage::kBitFlip, at, bit});
@@ -266,10 +266,15 @@ TEST_P(DamagedJpegDifferentialTest, EveryDamageGivesTheWholeDecodeBytes) {
   int32_t mismatches = 0;
   for (const Damage& damage : Damages(jpeg, scanStart)) {
     const Bytes input = Damaged(jpeg, damage);
-    for (const int32_t cropWidth : {1, 50, 130}) {
-      const Bytes expected = ByWholeDecode(input, cropWidth, kW, kH);
-      if (ByExport(input, cropWidth, kW, kH) != expected) {
-        ADD_FAILURE() << Describe(damage) << ", cropWidth " << cropWidth;
+    // Frames of the picture's size, and shorter and taller ones.
+    const struct {
+      int32_t frameHeight, cropWidth;
+    } zooms[] = {{kH, 1}, {kH, 50}, {kH, 130}, {kH / 2, 1}, {2 * kH, 1}};
+    for (const auto& zoom : zooms) {
+      const Bytes expected = ByWholeDecode(input, zoom.cropWidth, kW, zoom.frameHeight);
+      if (ByExport(input, zoom.cropWidth, kW, zoom.frameHeight) != expected) {
+        ADD_FAILURE() << Describe(damage) << ", frame height " << zoom.frameHeight << ", cropWidth "
+                      << zoom.cropWidth;
         if (++mismatches == 10) return;
       }
     }

@@ -21,8 +21,8 @@ class ZeroPages {
  public:
   explicit ZeroPages(size_t size)
       : size_(size),
-        data_(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0)) {}
+        data_(mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
   ~ZeroPages() {
     if (ok()) munmap(data_, size_);
   }
@@ -47,7 +47,8 @@ TEST(TrailingBytes, AnyNumberOfThemGivesWhatTheJpegAloneGives) {
   ZeroPages input(INT32_MAX);
   ASSERT_TRUE(input.ok());
   std::memcpy(input.data(), jpeg.data(), jpeg.size());
-  for (const int32_t jpegSize : {size + 1, size + 4096, 268435393, 268435394, 268435455, INT32_MAX}) {
+  for (const int32_t jpegSize :
+       {size + 1, size + 4096, 268435393, 268435394, 268435455, INT32_MAX}) {
     EXPECT_EQ(ZoomJpegByExport(input.data(), jpegSize, kCrop, kWidth, kHeight), alone)
         << "jpegSize " << jpegSize;
   }
