@@ -23,10 +23,10 @@ namespace {
 enum class Outcome { kPacked, kNoPicture, kNoMemory };
 
 // The decoder reads the bytes after each marker through a bit reader of fewer
-// than INT_MAX - 8 x padding bits and gives no picture when they do not fit:
-// past this many bytes (counted from the start-of-image marker's end) it could
-// never read a JPEG, so nothing beyond them is handed over, and a JPEG with
-// any amount of trailing data decodes as with little.
+// than INT_MAX - 8 x padding bits, and gives no picture for a packet whose
+// bytes after the start-of-image marker do not fit, that is one longer than
+// this. It can read no JPEG that long, so nothing beyond is handed over, and
+// a JPEG with any amount of trailing data decodes as with little.
 constexpr int32_t kMaxPacketBytes = (INT_MAX - 8 * AV_INPUT_BUFFER_PADDING_SIZE) / 8 + 2;
 
 // The input copy belongs to the call, which releases it itself.
