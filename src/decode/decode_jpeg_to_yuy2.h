@@ -12,7 +12,9 @@ namespace jpegzoom {
 // top-left corner, clipped to the area, and black wherever it does not reach.
 // When no picture comes out (no data, not a JPEG) the whole area is black.
 // Returns false only when working memory (the input copy, the decoder's
-// context or picture, a conversion buffer) could not be obtained.
+// context or picture, a conversion buffer) could not be obtained, or the
+// decoder reported running out of it. Where it can show that the rows below
+// the area make no difference to it, it leaves them undecoded.
 bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
 
 // What a checked decode may be asked for beyond that.
@@ -42,6 +44,10 @@ struct DecodeReport {
 // area is left alone; otherwise it is written as DecodeJpegToYuy2 writes it.
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
                                      const Yuy2Area& area, const DecodeLimits& limits);
+
+// DecodeJpegToYuy2 decoding every row: the straightforward decode that the partial
+// one must match, kept as its oracle.
+bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
 
 }  // namespace jpegzoom
 
