@@ -88,7 +88,10 @@ ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHe
 enum {
   /* ZoomYUY2Region: over the caller's yuy2Data, and only once the stream is
    * known to fit, so a retry after ZOOM_STATUS_OUTPUT_TOO_SMALL zooms the
-   * same picture again. ZoomJPEGRegion: into working memory, like NONE. */
+   * same picture again. With outCapacity >= GetMaxJPEGSize(width, height)
+   * any stream fits and the frame is zoomed where it lies; with less, the
+   * zoom goes to working memory first and is copied over the frame after.
+   * ZoomJPEGRegion: into working memory, like NONE. */
   ZOOM_FRAME_IN_PLACE = 0,
   /* Into the caller's zoomedFrame (zoomedFrameCapacity bytes, at least
    * 2 x width x height, overlapping neither the source nor outJpeg); written
