@@ -1,9 +1,9 @@
+#include "decode/jpeg_frame_size.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "decode/jpeg_frame_size.h"
 
 namespace jpegzoom {
 namespace {
@@ -12,9 +12,19 @@ using Bytes = std::vector<uint8_t>;
 
 // A frame header segment (SOF marker `marker`) declaring width x height.
 Bytes FrameHeader(uint8_t marker, int width, int height) {
-  return {0xFF, marker, 0x00, 0x0B, 0x08, static_cast<uint8_t>(height >> 8),
-          static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8),
-          static_cast<uint8_t>(width), 0x01, 0x01, 0x11, 0x00};
+  return {0xFF,
+          marker,
+          0x00,
+          0x0B,
+          0x08,
+          static_cast<uint8_t>(height >> 8),
+          static_cast<uint8_t>(height),
+          static_cast<uint8_t>(width >> 8),
+          static_cast<uint8_t>(width),
+          0x01,
+          0x01,
+          0x11,
+          0x00};
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -45,16 +55,14 @@ TEST(ReadJpegFrameSize, FindsThePicturesFrameHeader) {
       {"fill bytes", Join({soi, {0xFF, 0xFF}, FrameHeader(0xC1, 8, 8)}), true, 8, 8},
       {"junk before the picture", Join({{'j', 'u', 'n', 'k'}, soi, FrameHeader(0xC0, 32, 16)}),
        true, 32, 16},
-      {"scan before any frame header", Join({soi, scan, FrameHeader(0xC0, 32, 16)}), false, 0,
-       0},
+      {"scan before any frame header", Join({soi, scan, FrameHeader(0xC0, 32, 16)}), false, 0, 0},
       {"Huffman tables are no frame", Join({soi, {0xFF, 0xC4, 0x00, 0x02}}), false, 0, 0},
       {"cut in the header", Bytes{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x01}, false, 0, 0},
       {"empty", {}, false, 0, 0},
   };
   for (const Case& c : cases) {
     JpegFrameSize size{};
-    EXPECT_EQ(ReadJpegFrameSize(c.jpeg.data(), static_cast<int32_t>(c.jpeg.size()), size),
-              c.found)
+    EXPECT_EQ(ReadJpegFrameSize(c.jpeg.data(), static_cast<int32_t>(c.jpeg.size()), size), c.found)
         << c.name;
     if (!c.found) continue;
     EXPECT_EQ(size.width, c.width) << c.name;

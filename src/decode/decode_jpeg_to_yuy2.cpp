@@ -115,7 +115,8 @@ Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
   // Rows below the area would be decoded only to be left unread.
   const bool rowsLimited = LimitJpegToRows(input.data(), jpegSize, area.width, area.rows);
 
-  Outcome outcome = DecodeWithOwnDecoder(input, jpegSize, area, limits, limits.reportDamage, report);
+  Outcome outcome =
+      DecodeWithOwnDecoder(input, jpegSize, area, limits, limits.reportDamage, report);
   if (outcome == Outcome::kNoPicture && limits.reportDamage) {
     outcome = DecodeWithOwnDecoder(input, jpegSize, area, limits, false, report);
     report.damaged = outcome == Outcome::kPacked;
