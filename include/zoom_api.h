@@ -287,7 +287,7 @@ typedef struct ZoomLibraryInfo {
   int32_t simdLevels;
   const char* simdLevelNames;
   /* The FFmpeg headers the library was built against, as
-   * "libavcodec 59.37.100, libavutil 57.28.100". */
+   * "libavcodec 59.37.100, libavutil 57.28.100, libswscale 6.7.100". */
   const char* ffmpegVersion;
 } ZoomLibraryInfo;
 

@@ -24,6 +24,7 @@
 extern "C" {
 #include <libavcodec/version.h>
 #include <libavutil/version.h>
+#include <libswscale/version.h>
 }
 
 namespace jpegzoom {
@@ -671,7 +672,10 @@ TEST(ZoomLibraryInfo, VersionAndBuild) {
           dottedFfmpeg(LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR,
                        LIBAVCODEC_VERSION_MICRO) +
           ", libavutil " +
-          dottedFfmpeg(LIBAVUTIL_VERSION_MAJOR, LIBAVUTIL_VERSION_MINOR, LIBAVUTIL_VERSION_MICRO));
+          dottedFfmpeg(LIBAVUTIL_VERSION_MAJOR, LIBAVUTIL_VERSION_MINOR, LIBAVUTIL_VERSION_MICRO) +
+          ", libswscale " +
+          dottedFfmpeg(LIBSWSCALE_VERSION_MAJOR, LIBSWSCALE_VERSION_MINOR,
+                       LIBSWSCALE_VERSION_MICRO));
 }
 
 // The Windows version record is written out by hand: its numbers and strings
