@@ -2,6 +2,7 @@
 // and the split into planes, on the pipeline benchmarks' frames and zooms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
     if (c.cropWidth != c.width) {
-      const SimdLevel best = DetectSimdLevel() > SimdLevel::kAvx2 ? SimdLevel::kAvx2 : DetectSimdLevel();
+      const SimdLevel best = std::min(DetectSimdLevel(), SimdLevel::kAvx2);
       benchmark::RegisterBenchmark(
           (std::string("ZoomCentre/") + LevelName(best) + "/" + c.Name()).c_str(),
           [c, best](benchmark::State& s) {
