@@ -7,9 +7,28 @@
 namespace jpegzoom {
 namespace {
 
-// Bytes an MCU can add beyond kMaxMcuBytes: the up to 63 bits already
-// pending, stuffed.
+// Bytes an MCU can add beyond kMaxMcuBytes: the up to 7 bits pending before
+// it, stuffed, and the 8-byte store that may reach past the last byte.
 constexpr int32_t kPendingBytes = 16;
+
+// A flush stores eight bytes of which the later ones are not yet data; the
+// MCUs behind it overwrite them. Every MCU codes at least 13 bits (a DC code
+// of 2 and an EOB or AC symbol of 3 or more in Y, 2 and 2 in each chroma
+// block), so the last eight MCUs of the scan, staged and copied exactly,
+// leave nothing written behind the data.
+constexpr int32_t kExactTailMcus = 8;
+
+#if defined(__GNUC__) || defined(__clang__)
+#define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
+#define JPEGZOOM_NOINLINE __attribute__((noinline))
+#define JPEGZOOM_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#define JPEGZOOM_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
+#else
+#define JPEGZOOM_ALWAYS_INLINE inline
+#define JPEGZOOM_NOINLINE
+#define JPEGZOOM_LIKELY(condition) (condition)
+#define JPEGZOOM_UNLIKELY(condition) (condition)
+#endif
 
 inline uint64_t LowestSetBit(uint64_t bits) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -24,32 +43,6 @@ inline uint64_t LowestSetBit(uint64_t bits) {
 #endif
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
-#define JPEGZOOM_NOINLINE __attribute__((noinline))
-#define JPEGZOOM_LIKELY(condition) __builtin_expect(!!(condition), 1)
-#define JPEGZOOM_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
-#else
-#define JPEGZOOM_ALWAYS_INLINE inline
-#define JPEGZOOM_NOINLINE
-#define JPEGZOOM_LIKELY(condition) (condition)
-#define JPEGZOOM_UNLIKELY(condition) (condition)
-#endif
-
-inline int32_t PutStuffedByte(uint8_t* output, int32_t position, uint8_t byte) {
-  output[position++] = byte;
-  if (byte == 0xFF) output[position++] = 0x00;
-  return position;
-}
-
-// The rare word that holds a 0xFF byte, kept out of the hot loop.
-JPEGZOOM_NOINLINE int32_t PutStuffedWord(uint8_t* output, int32_t position, uint64_t word) {
-  for (int shift = 56; shift >= 0; shift -= 8) {
-    position = PutStuffedByte(output, position, static_cast<uint8_t>(word >> shift));
-  }
-  return position;
-}
-
 inline void StoreBigEndian(uint8_t* at, uint64_t word) {
 #if defined(__GNUC__) || defined(__clang__)
   if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) word = __builtin_bswap64(word);
@@ -59,43 +52,85 @@ inline void StoreBigEndian(uint8_t* at, uint64_t word) {
 #endif
 }
 
+inline int32_t PutStuffedByte(uint8_t* output, int32_t position, uint8_t byte) {
+  output[position++] = byte;
+  if (byte == 0xFF) output[position++] = 0x00;
+  return position;
+}
+
+// The top `count` bytes of `word`, stuffed; kept out of the hot loop, which
+// takes it only for words that hold a 0xFF byte.
+JPEGZOOM_NOINLINE int32_t PutStuffedBytes(uint8_t* output, int32_t position, uint64_t word,
+                                          int32_t count) {
+  for (int32_t k = 0; k < count; ++k) {
+    position = PutStuffedByte(output, position, static_cast<uint8_t>(word >> (56 - 8 * k)));
+  }
+  return position;
+}
+
+// Bits are appended at the low end of a 64-bit word and leave it as whole
+// bytes on Flush, eight of them stored at once and the position moved by the
+// complete ones, so that no branch depends on how full the word is. Callers
+// keep at most 64 bits pending: Flush after every second symbol (26 bits at
+// most each, 7 left behind by Flush).
 struct BitSink {
   uint8_t* output;
   int32_t position;
-  uint64_t pending;
-  int32_t freeBits;
+  uint64_t bits;   // the low `count` bits are pending, oldest highest; above them, stale bits
+  int32_t count;
 
-  void PutWord(uint64_t word) {
-    // A byte is 0xFF only if adding 1 clears its top bit; carries between
-    // bytes can only add false alarms, which the byte-wise path handles.
-    if (JPEGZOOM_LIKELY((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0)) {
-      StoreBigEndian(output + position, word);
-      position += 8;
-    } else {
-      position = PutStuffedWord(output, position, word);
-    }
+  // `code` holds `length` bits and nothing above them.
+  JPEGZOOM_ALWAYS_INLINE void Put(uint32_t code, int32_t length) {
+    bits = (bits << length) | code;
+    count += length;
   }
 
-  // `bits` holds `length` (0 to 32) bits and nothing above them.
-  void Put(uint32_t bits, int32_t length) {
-    if (JPEGZOOM_LIKELY(length < freeBits)) {
-      pending = (pending << length) | bits;
-      freeBits -= length;
-      return;
+  // Needs count >= 1, which holds after any symbol since every code has a bit.
+  JPEGZOOM_ALWAYS_INLINE void Flush() {
+    const uint64_t word = bits << (64 - count);
+    const int32_t complete = count >> 3;
+    // A byte is 0xFF only if adding 1 clears its top bit; a carry out of a
+    // 0xFF byte can only add false alarms, which the byte-wise path handles.
+    // The bits below the complete bytes are zero, so only they can alarm.
+    if (JPEGZOOM_LIKELY((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0)) {
+      StoreBigEndian(output + position, word);
+      position += complete;
+    } else {
+      position = PutStuffedBytes(output, position, word, complete);
     }
-    // Bits of `bits` above the `rest` that stay pending are shifted out of the
-    // word before it is written again.
-    const int32_t rest = length - freeBits;
-    PutWord((pending << freeBits) | (static_cast<uint64_t>(bits) >> rest));
-    pending = bits;
-    freeBits = 64 - rest;
+    count &= 7;
+  }
+
+  // For the rare paths that may find nothing pending.
+  void FlushAny() {
+    if (count != 0) Flush();
   }
 
   // Symbol s of `codes` followed by its amplitude bits.
-  void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
+  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
     Put(codes.shiftedCode[s] | amplitude, codes.totalLength[s]);
   }
 };
+
+// Puts the AC symbol of the coefficient at zigzag position i, the previous
+// nonzero one being at `last`; leaves at most 33 bits pending when it found
+// at most 33.
+JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanCodeTables& tables,
+                                        const SymbolCodes& acCodes, uint64_t i, uint64_t& last,
+                                        BitSink& sink) {
+  // AC values lie within -1023..1023.
+  const uint32_t entry = tables.valueBits[2048 + block.natural[naturalOfZigzag.index[i]]];
+  // 16 * run + category, which reaches 256 only for runs of 16 and more.
+  uint64_t symbol = 16 * (i - last - 1) + (entry >> kCategoryShift);
+  last = i;
+  if (JPEGZOOM_UNLIKELY(symbol >= 256)) {
+    // Up to three ZRL codes of 11 bits: room made before and after them.
+    sink.FlushAny();
+    for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
+    sink.Flush();
+  }
+  sink.PutSymbol(acCodes, symbol, entry & kAmplitudeMask);
+}
 
 // Works on a copy of the sink so that the bit state stays in registers.
 JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
@@ -106,25 +141,24 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   BitSink sink = blockSink;
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
-  // DC differences lie within -2047..2047 and AC values within -1023..1023.
-  const int64_t dc = 2048 + static_cast<int64_t>(diff);
-  sink.PutSymbol(dcCodes, tables.category[dc], tables.amplitude[dc]);
+  // DC differences lie within -2047..2047.
+  const uint32_t dc = tables.valueBits[2048 + diff];
+  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc & kAmplitudeMask);
 
+  // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
+  // the first AC one.
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
   uint64_t last = 0;
   while (rest != 0) {
-    const uint64_t i = LowestSetBit(rest);
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
     rest &= rest - 1;
-    const int64_t ac = 2048 + static_cast<int64_t>(block.natural[naturalOfZigzag.index[i]]);
-    // 16 * run + category, which reaches 256 only for runs of 16 and more.
-    uint64_t symbol = 16 * (i - last - 1) + tables.category[ac];
-    last = i;
-    if (JPEGZOOM_UNLIKELY(symbol >= 256)) {
-      for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
-    }
-    sink.PutSymbol(acCodes, symbol, tables.amplitude[ac]);
+    sink.Flush();
+    if (rest == 0) break;
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
+    rest &= rest - 1;
   }
   if (last < 63) sink.PutSymbol(acCodes, 0, 0);
+  sink.Flush();
   blockSink = sink;
 }
 
@@ -150,9 +184,9 @@ void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symb
 void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) {
   for (int32_t v = -2048; v <= 2047; ++v) {
     const uint32_t category = state.categoryOfValue[v];
-    tables.category[v + 2048] = static_cast<uint8_t>(category);
-    tables.amplitude[v + 2048] =
-        static_cast<uint16_t>(static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1));
+    const uint32_t amplitude =
+        static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
+    tables.valueBits[v + 2048] = category << kCategoryShift | amplitude;
   }
   BuildSymbolCodes(state.dcLumaCodes, 12, tables.dcLuma);
   BuildSymbolCodes(state.acLumaCodes, 256, tables.acLuma);
@@ -161,13 +195,14 @@ void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) 
 }
 
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
-                     uint8_t* output, int32_t position, int32_t capacity) {
+                     uint8_t* output, int32_t position, int32_t capacity, int32_t mcuCount) {
   const int32_t pendingCount = 7 - state.bitPosition;
   return ScanCursor{output,
                     position,
                     capacity,
                     static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
-                    64 - pendingCount,
+                    pendingCount,
+                    mcuCount,
                     {0, 0, 0},
                     &tables};
 }
@@ -175,15 +210,18 @@ ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables
 bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
                          const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
   const ScanCodeTables& tables = *cursor.tables;
-  BitSink sink{cursor.output, cursor.position, cursor.pendingBits, cursor.freeBits};
+  BitSink sink{cursor.output, cursor.position, cursor.pendingBits, cursor.pendingCount};
   int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
   bool fits = true;
-  for (int32_t k = 0; k < count; ++k) {
-    if (cursor.capacity - sink.position >= kMaxMcuBytes + kPendingBytes) {
+  int32_t k = 0;
+  for (; k < count; ++k) {
+    if (cursor.mcusLeft - k > kExactTailMcus &&
+        cursor.capacity - sink.position >= kMaxMcuBytes + kPendingBytes) {
       EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
       continue;
     }
-    // Near the end the MCU goes to a staging buffer first.
+    // Near the capacity or the end of the scan the MCU goes to a staging
+    // buffer first.
     uint8_t staging[kMaxMcuBytes + kPendingBytes];
     const int32_t position = sink.position;
     sink.output = staging;
@@ -199,30 +237,22 @@ bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
     std::memcpy(cursor.output + position, staging, static_cast<std::size_t>(written));
     sink.position = position + written;
   }
+  cursor.mcusLeft -= k;
   cursor.position = sink.position;
-  cursor.pendingBits = sink.pending;
-  cursor.freeBits = sink.freeBits;
+  cursor.pendingBits = sink.bits;
+  cursor.pendingCount = sink.count;
   for (int c = 0; c < 3; ++c) cursor.predictors[c] = predictors[c];
   return fits;
 }
 
-bool FinishScan(JpegEncoderState& state, ScanCursor& cursor) {
-  uint8_t tail[kPendingBytes];
-  BitSink sink{tail, 0, cursor.pendingBits, cursor.freeBits};
-  int32_t pendingCount = 64 - cursor.freeBits;
-  for (; pendingCount >= 8; pendingCount -= 8) {
-    sink.position = PutStuffedByte(sink.output, sink.position,
-                                   static_cast<uint8_t>(cursor.pendingBits >> (pendingCount - 8)));
-  }
-  if (sink.position > cursor.capacity - cursor.position) return false;
-  std::memcpy(cursor.output + cursor.position, tail, static_cast<std::size_t>(sink.position));
-  cursor.position += sink.position;
+void FinishScan(JpegEncoderState& state, ScanCursor& cursor) {
+  // Every MCU ends flushed: fewer than 8 bits are pending, none of them due.
+  const int32_t pendingCount = cursor.pendingCount;
   const uint32_t low = static_cast<uint32_t>(cursor.pendingBits) & ((1u << pendingCount) - 1);
   state.bitBuffer = static_cast<uint8_t>(low << (8 - pendingCount));
   state.bitPosition = static_cast<int8_t>(7 - pendingCount);
-  cursor.freeBits = 64;
+  cursor.pendingCount = 0;
   cursor.pendingBits = 0;
-  return true;
 }
 
 }  // namespace jpegzoom

@@ -17,12 +17,13 @@ struct SymbolCodes {
 };
 
 // Everything the coder looks up per coefficient, built once per encode from
-// the state's tables, in separate arrays so that no look-up needs unpacking:
-// the category and amplitude bits of every value from -2048 to 2047 (entry
-// 2048 being the value 0) and the symbol codes of each component.
+// the state's tables: for every value from -2048 to 2047 (entry 2048 being
+// the value 0) its category above kCategoryShift and its amplitude bits below,
+// and the symbol codes of each component.
+inline constexpr uint32_t kCategoryShift = 16;
+inline constexpr uint32_t kAmplitudeMask = (uint32_t{1} << kCategoryShift) - 1;
 struct ScanCodeTables {
-  uint8_t category[4096];
-  uint16_t amplitude[4096];
+  uint32_t valueBits[4096];
   SymbolCodes dcLuma;
   SymbolCodes acLuma;
   SymbolCodes dcChroma;
@@ -30,33 +31,34 @@ struct ScanCodeTables {
 };
 void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables);
 
-// Where a scan stands: the output, its bound, up to 63 pending bits in a
-// 64-bit word and the three DC predictors. The bytes written are exactly those
-// of WriteBits; they only leave the word eight at a time.
+// Where a scan stands: the output, its bound, the fewer than 8 bits pending
+// between MCUs and the three DC predictors. The bytes written are exactly
+// those of WriteBits.
 struct ScanCursor {
   uint8_t* output;
   int32_t position;
   int32_t capacity;
-  uint64_t pendingBits;  // the low 64 - freeBits bits are pending, oldest highest
-  int32_t freeBits;
+  uint64_t pendingBits;  // the low pendingCount bits are pending, oldest highest
+  int32_t pendingCount;
+  int32_t mcusLeft;  // of the whole scan
   int16_t predictors[3];
   const ScanCodeTables* tables;
 };
 
-// Takes over the bit state of `state` (as the driver left it before the scan).
+// Takes over the bit state of `state` (as the driver left it before the scan)
+// for a scan of `mcuCount` MCUs.
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
-                     uint8_t* output, int32_t position, int32_t capacity);
+                     uint8_t* output, int32_t position, int32_t capacity, int32_t mcuCount);
 
 // Codes `count` MCUs, block k of y, cb and cr each, like EncodeBlock does.
 // Returns false as soon as the data would reach the capacity; nothing is ever
-// written at or past it.
+// written at or past it, nor behind the data of the whole scan.
 bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
                          const QuantizedBlock* cr, int32_t count, ScanCursor& cursor);
 
-// Writes the complete bytes still pending and hands the last partial byte back
-// to the bit state of `state`, where FlushBits completes it. False when they
-// do not fit.
-bool FinishScan(JpegEncoderState& state, ScanCursor& cursor);
+// Hands the last partial byte back to the bit state of `state`, where
+// FlushBits completes it.
+void FinishScan(JpegEncoderState& state, ScanCursor& cursor);
 
 }  // namespace jpegzoom
 
