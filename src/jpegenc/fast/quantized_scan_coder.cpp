@@ -106,11 +106,16 @@ struct BitSink {
     if (count != 0) Flush();
   }
 
-  // Symbol s of `codes` followed by its amplitude bits.
-  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
-    Put(codes.shiftedCode[s] | amplitude, codes.totalLength[s]);
+  // Symbol s of `codes` followed by the amplitude bits of `value`, a
+  // valueBits entry of s's category (0 for EOB and ZRL); the category bits of
+  // both cancel.
+  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t value) {
+    Put(codes.shiftedCode[s] ^ value, codes.totalLength[s]);
   }
 };
+
+// The valueBits entry of a value, indexed by the value itself.
+inline const uint32_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
 
 // Puts the AC symbol of the coefficient at zigzag position i, the previous
 // nonzero one being at `last`; leaves at most 33 bits pending when it found
@@ -119,7 +124,7 @@ JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanC
                                         const SymbolCodes& acCodes, uint64_t i, uint64_t& last,
                                         BitSink& sink) {
   // AC values lie within -1023..1023.
-  const uint32_t entry = tables.valueBits[2048 + block.natural[naturalOfZigzag.index[i]]];
+  const uint32_t entry = ValueBitsOf(tables)[block.natural[naturalOfZigzag.index[i]]];
   // 16 * run + category, which reaches 256 only for runs of 16 and more.
   uint64_t symbol = 16 * (i - last - 1) + (entry >> kCategoryShift);
   last = i;
@@ -129,7 +134,7 @@ JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanC
     for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
     sink.Flush();
   }
-  sink.PutSymbol(acCodes, symbol, entry & kAmplitudeMask);
+  sink.PutSymbol(acCodes, symbol, entry);
 }
 
 // Works on a copy of the sink so that the bit state stays in registers.
@@ -142,8 +147,8 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
   // DC differences lie within -2047..2047.
-  const uint32_t dc = tables.valueBits[2048 + diff];
-  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc & kAmplitudeMask);
+  const uint32_t dc = ValueBitsOf(tables)[diff];
+  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc);
 
   // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
   // the first AC one.
@@ -174,7 +179,8 @@ void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symb
   for (int32_t symbol = 0; symbol < 256; ++symbol) {
     const uint32_t category = static_cast<uint32_t>(symbol) & 15;
     const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
-    symbols.shiftedCode[symbol] = static_cast<uint32_t>(code.code) << category;
+    symbols.shiftedCode[symbol] =
+        (static_cast<uint32_t>(code.code) << category) ^ (category << kCategoryShift);
     symbols.totalLength[symbol] = static_cast<uint8_t>(code.length + category);
   }
 }

@@ -8,9 +8,15 @@
 
 namespace jpegzoom {
 
+// Where the category of a value sits in its entry of ScanCodeTables, above
+// the amplitude bits.
+inline constexpr uint32_t kCategoryShift = 16;
+
 // The Huffman code of every symbol of one table with room made for its
 // amplitude bits: for a symbol of category s (its low four bits), the code
-// shifted left by s, and the code length plus s.
+// shifted left by s, xor s above kCategoryShift (which the xor with a
+// valueBits entry of that category takes out again), and the code length
+// plus s.
 struct SymbolCodes {
   uint32_t shiftedCode[256];
   uint8_t totalLength[256];
@@ -20,8 +26,6 @@ struct SymbolCodes {
 // the state's tables: for every value from -2048 to 2047 (entry 2048 being
 // the value 0) its category above kCategoryShift and its amplitude bits below,
 // and the symbol codes of each component.
-inline constexpr uint32_t kCategoryShift = 16;
-inline constexpr uint32_t kAmplitudeMask = (uint32_t{1} << kCategoryShift) - 1;
 struct ScanCodeTables {
   uint32_t valueBits[4096];
   SymbolCodes dcLuma;
