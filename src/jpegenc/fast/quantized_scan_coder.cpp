@@ -75,12 +75,12 @@ JPEGZOOM_NOINLINE int32_t PutStuffedBytes(uint8_t* output, int32_t position, uin
 // most each, 7 left behind by Flush).
 struct BitSink {
   uint8_t* output;
-  int32_t position;
+  uint8_t* at;     // the next byte to write
   uint64_t bits;   // the low `count` bits are pending, oldest highest; above them, stale bits
-  int32_t count;
+  uint64_t count;
 
   // `code` holds `length` bits and nothing above them.
-  JPEGZOOM_ALWAYS_INLINE void Put(uint32_t code, int32_t length) {
+  JPEGZOOM_ALWAYS_INLINE void Put(uint32_t code, uint64_t length) {
     bits = (bits << length) | code;
     count += length;
   }
@@ -88,15 +88,16 @@ struct BitSink {
   // Needs count >= 1, which holds after any symbol since every code has a bit.
   JPEGZOOM_ALWAYS_INLINE void Flush() {
     const uint64_t word = bits << (64 - count);
-    const int32_t complete = count >> 3;
+    const uint64_t complete = count >> 3;
     // A byte is 0xFF only if adding 1 clears its top bit; a carry out of a
     // 0xFF byte can only add false alarms, which the byte-wise path handles.
     // The bits below the complete bytes are zero, so only they can alarm.
     if (JPEGZOOM_LIKELY((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0)) {
-      StoreBigEndian(output + position, word);
-      position += complete;
+      StoreBigEndian(at, word);
+      at += complete;
     } else {
-      position = PutStuffedBytes(output, position, word, complete);
+      at = output + PutStuffedBytes(output, static_cast<int32_t>(at - output), word,
+                                    static_cast<int32_t>(complete));
     }
     count &= 7;
   }
@@ -216,37 +217,38 @@ ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables
 bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
                          const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
   const ScanCodeTables& tables = *cursor.tables;
-  BitSink sink{cursor.output, cursor.position, cursor.pendingBits, cursor.pendingCount};
+  BitSink sink{cursor.output, cursor.output + cursor.position, cursor.pendingBits,
+               static_cast<uint64_t>(cursor.pendingCount)};
   int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
   bool fits = true;
   int32_t k = 0;
   for (; k < count; ++k) {
+    const int32_t position = static_cast<int32_t>(sink.at - cursor.output);
     if (cursor.mcusLeft - k > kExactTailMcus &&
-        cursor.capacity - sink.position >= kMaxMcuBytes + kPendingBytes) {
+        cursor.capacity - position >= kMaxMcuBytes + kPendingBytes) {
       EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
       continue;
     }
     // Near the capacity or the end of the scan the MCU goes to a staging
     // buffer first.
     uint8_t staging[kMaxMcuBytes + kPendingBytes];
-    const int32_t position = sink.position;
     sink.output = staging;
-    sink.position = 0;
+    sink.at = staging;
     EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
-    const int32_t written = sink.position;
+    const int32_t written = static_cast<int32_t>(sink.at - staging);
     sink.output = cursor.output;
-    sink.position = position;
+    sink.at = cursor.output + position;
     if (written > cursor.capacity - position) {
       fits = false;
       break;
     }
-    std::memcpy(cursor.output + position, staging, static_cast<std::size_t>(written));
-    sink.position = position + written;
+    std::memcpy(sink.at, staging, static_cast<std::size_t>(written));
+    sink.at += written;
   }
   cursor.mcusLeft -= k;
-  cursor.position = sink.position;
+  cursor.position = static_cast<int32_t>(sink.at - cursor.output);
   cursor.pendingBits = sink.bits;
-  cursor.pendingCount = sink.count;
+  cursor.pendingCount = static_cast<int32_t>(sink.count);
   for (int c = 0; c < 3; ++c) cursor.predictors[c] = predictors[c];
   return fits;
 }
