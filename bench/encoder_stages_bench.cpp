@@ -253,7 +253,7 @@ void BM_Fast_EntropyCode(benchmark::State& state) {
   for (auto _ : state) {
     JpegEncoderState& tables = Tables();
     ScanCursor cursor = StartScan(tables, codeTables, output.data(), kStreamHeaderBytes,
-                                  static_cast<int32_t>(output.size()), coefficients.blocks);
+                                  static_cast<int32_t>(output.size()));
     EncodeQuantizedMcus(coefficients.fast[0].data(), coefficients.fast[1].data(),
                         coefficients.fast[2].data(), coefficients.blocks, cursor);
     FinishScan(tables, cursor);

@@ -363,7 +363,7 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
       const int32_t start = BeginStream(state, actual.data(), 8, 8);
       ScanCodeTables tables;
       BuildScanCodeTables(state, tables);
-      ScanCursor cursor = StartScan(state, tables, actual.data(), start, capacity - kEoiBytes, mcus);
+      ScanCursor cursor = StartScan(state, tables, actual.data(), start, capacity - kEoiBytes);
       for (int32_t m = 0; m < mcus;) {
         const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), mcus - m);
         ASSERT_TRUE(EncodeQuantizedMcus(&blocks[0][m], &blocks[1][m], &blocks[2][m], count, cursor));

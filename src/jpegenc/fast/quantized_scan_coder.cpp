@@ -7,27 +7,19 @@
 namespace jpegzoom {
 namespace {
 
-// Bytes an MCU can add beyond kMaxMcuBytes: the up to 7 bits pending before
-// it, stuffed, and the 8-byte store that may reach past the last byte.
-constexpr int32_t kPendingBytes = 16;
+// The coded bytes of an MCU before stuffing (kMaxMcuBytes counts each byte
+// twice), with room for the up to 7 bits pending before it and for the
+// 8-byte store that reaches past the last byte.
+constexpr int32_t kMaxMcuDataBytes = kMaxMcuBytes / 2 + 16;
 
-// A flush stores eight bytes of which the later ones are not yet data; the
-// MCUs behind it overwrite them. Every MCU codes at least 13 bits (a DC code
-// of 2 and an EOB or AC symbol of 3 or more in Y, 2 and 2 in each chroma
-// block), so the last eight MCUs of the scan, staged and copied exactly,
-// leave nothing written behind the data.
-constexpr int32_t kExactTailMcus = 8;
+// MCUs are coded into a buffer of this size on the stack and leave it,
+// stuffed, whenever it may not hold another.
+constexpr int32_t kStagingBytes = 4096 + kMaxMcuDataBytes;
 
 #if defined(__GNUC__) || defined(__clang__)
 #define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
-#define JPEGZOOM_NOINLINE __attribute__((noinline))
-#define JPEGZOOM_LIKELY(condition) __builtin_expect(!!(condition), 1)
-#define JPEGZOOM_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
 #else
 #define JPEGZOOM_ALWAYS_INLINE inline
-#define JPEGZOOM_NOINLINE
-#define JPEGZOOM_LIKELY(condition) (condition)
-#define JPEGZOOM_UNLIKELY(condition) (condition)
 #endif
 
 inline uint64_t LowestSetBit(uint64_t bits) {
@@ -52,29 +44,33 @@ inline void StoreBigEndian(uint8_t* at, uint64_t word) {
 #endif
 }
 
-inline int32_t PutStuffedByte(uint8_t* output, int32_t position, uint8_t byte) {
-  output[position++] = byte;
-  if (byte == 0xFF) output[position++] = 0x00;
-  return position;
-}
-
-// The top `count` bytes of `word`, stuffed; kept out of the hot loop, which
-// takes it only for words that hold a 0xFF byte.
-JPEGZOOM_NOINLINE int32_t PutStuffedBytes(uint8_t* output, int32_t position, uint64_t word,
-                                          int32_t count) {
-  for (int32_t k = 0; k < count; ++k) {
-    position = PutStuffedByte(output, position, static_cast<uint8_t>(word >> (56 - 8 * k)));
+// Copies `count` coded bytes to the output at `position` with a 0x00 behind
+// every 0xFF. Returns the new position, or -1 when that would reach past
+// `capacity`; nothing is written at or past it.
+int32_t PutStuffed(const uint8_t* data, std::size_t count, uint8_t* output, int32_t position,
+                   int32_t capacity) {
+  const uint8_t* const end = data + count;
+  while (data < end) {
+    const void* marker = std::memchr(data, 0xFF, static_cast<std::size_t>(end - data));
+    const uint8_t* const next = marker ? static_cast<const uint8_t*>(marker) + 1 : end;
+    const int32_t run = static_cast<int32_t>(next - data);
+    const int32_t stuffing = marker ? 1 : 0;
+    if (run + stuffing > capacity - position) return -1;
+    std::memcpy(output + position, data, static_cast<std::size_t>(run));
+    position += run;
+    if (marker) output[position++] = 0x00;
+    data = next;
   }
   return position;
 }
 
 // Bits are appended at the low end of a 64-bit word and leave it as whole
-// bytes on Flush, eight of them stored at once and the position moved by the
-// complete ones, so that no branch depends on how full the word is. Callers
-// keep at most 64 bits pending: Flush after every second symbol (26 bits at
-// most each, 7 left behind by Flush).
+// bytes on Flush, eight of them stored at once and the write pointer moved by
+// the complete ones, so that no branch depends on how full the word is; the
+// bytes are stuffed later, on their way to the output. Callers keep at most
+// 64 bits pending: Flush after every second symbol (26 bits at most each, 7
+// left behind by Flush).
 struct BitSink {
-  uint8_t* output;
   uint8_t* at;     // the next byte to write
   uint64_t bits;   // the low `count` bits are pending, oldest highest; above them, stale bits
   uint64_t count;
@@ -87,18 +83,8 @@ struct BitSink {
 
   // Needs count >= 1, which holds after any symbol since every code has a bit.
   JPEGZOOM_ALWAYS_INLINE void Flush() {
-    const uint64_t word = bits << (64 - count);
-    const uint64_t complete = count >> 3;
-    // A byte is 0xFF only if adding 1 clears its top bit; a carry out of a
-    // 0xFF byte can only add false alarms, which the byte-wise path handles.
-    // The bits below the complete bytes are zero, so only they can alarm.
-    if (JPEGZOOM_LIKELY((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0)) {
-      StoreBigEndian(at, word);
-      at += complete;
-    } else {
-      at = output + PutStuffedBytes(output, static_cast<int32_t>(at - output), word,
-                                    static_cast<int32_t>(complete));
-    }
+    StoreBigEndian(at, bits << (64 - count));
+    at += count >> 3;
     count &= 7;
   }
 
@@ -129,7 +115,7 @@ JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanC
   // 16 * run + category, which reaches 256 only for runs of 16 and more.
   uint64_t symbol = 16 * (i - last - 1) + (entry >> kCategoryShift);
   last = i;
-  if (JPEGZOOM_UNLIKELY(symbol >= 256)) {
+  if (symbol >= 256) [[unlikely]] {
     // Up to three ZRL codes of 11 bits: room made before and after them.
     sink.FlushAny();
     for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
@@ -202,14 +188,13 @@ void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) 
 }
 
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
-                     uint8_t* output, int32_t position, int32_t capacity, int32_t mcuCount) {
+                     uint8_t* output, int32_t position, int32_t capacity) {
   const int32_t pendingCount = 7 - state.bitPosition;
   return ScanCursor{output,
                     position,
                     capacity,
                     static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
                     pendingCount,
-                    mcuCount,
                     {0, 0, 0},
                     &tables};
 }
@@ -217,40 +202,24 @@ ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables
 bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
                          const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
   const ScanCodeTables& tables = *cursor.tables;
-  BitSink sink{cursor.output, cursor.output + cursor.position, cursor.pendingBits,
-               static_cast<uint64_t>(cursor.pendingCount)};
+  uint8_t staging[kStagingBytes];
+  BitSink sink{staging, cursor.pendingBits, static_cast<uint64_t>(cursor.pendingCount)};
   int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
-  bool fits = true;
-  int32_t k = 0;
-  for (; k < count; ++k) {
-    const int32_t position = static_cast<int32_t>(sink.at - cursor.output);
-    if (cursor.mcusLeft - k > kExactTailMcus &&
-        cursor.capacity - position >= kMaxMcuBytes + kPendingBytes) {
-      EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
-      continue;
-    }
-    // Near the capacity or the end of the scan the MCU goes to a staging
-    // buffer first.
-    uint8_t staging[kMaxMcuBytes + kPendingBytes];
-    sink.output = staging;
-    sink.at = staging;
+  int32_t position = cursor.position;
+  for (int32_t k = 0; k < count && position >= 0; ++k) {
     EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
-    const int32_t written = static_cast<int32_t>(sink.at - staging);
-    sink.output = cursor.output;
-    sink.at = cursor.output + position;
-    if (written > cursor.capacity - position) {
-      fits = false;
-      break;
+    if (sink.at - staging > kStagingBytes - kMaxMcuDataBytes || k == count - 1) {
+      position = PutStuffed(staging, static_cast<std::size_t>(sink.at - staging), cursor.output,
+                            position, cursor.capacity);
+      sink.at = staging;
     }
-    std::memcpy(sink.at, staging, static_cast<std::size_t>(written));
-    sink.at += written;
   }
-  cursor.mcusLeft -= k;
-  cursor.position = static_cast<int32_t>(sink.at - cursor.output);
+  if (position < 0) return false;
+  cursor.position = position;
   cursor.pendingBits = sink.bits;
   cursor.pendingCount = static_cast<int32_t>(sink.count);
   for (int c = 0; c < 3; ++c) cursor.predictors[c] = predictors[c];
-  return fits;
+  return true;
 }
 
 void FinishScan(JpegEncoderState& state, ScanCursor& cursor) {

@@ -44,15 +44,13 @@ struct ScanCursor {
   int32_t capacity;
   uint64_t pendingBits;  // the low pendingCount bits are pending, oldest highest
   int32_t pendingCount;
-  int32_t mcusLeft;  // of the whole scan
   int16_t predictors[3];
   const ScanCodeTables* tables;
 };
 
-// Takes over the bit state of `state` (as the driver left it before the scan)
-// for a scan of `mcuCount` MCUs.
+// Takes over the bit state of `state` (as the driver left it before the scan).
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
-                     uint8_t* output, int32_t position, int32_t capacity, int32_t mcuCount);
+                     uint8_t* output, int32_t position, int32_t capacity);
 
 // Codes `count` MCUs, block k of y, cb and cr each, like EncodeBlock does.
 // Returns false as soon as the data would reach the capacity; nothing is ever

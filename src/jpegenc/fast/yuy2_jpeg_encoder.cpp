@@ -34,8 +34,7 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   const int32_t start = BeginStream(state, output, width, height);
   ScanCodeTables& tables = *reinterpret_cast<ScanCodeTables*>(codeTables.data());
   BuildScanCodeTables(state, tables);
-  ScanCursor cursor = StartScan(state, tables, output, start, outputCapacity - kEoiBytes,
-                                blockColumns * bands);
+  ScanCursor cursor = StartScan(state, tables, output, start, outputCapacity - kEoiBytes);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
