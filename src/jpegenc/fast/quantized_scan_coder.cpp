@@ -88,9 +88,12 @@ struct BitSink {
     count &= 7;
   }
 
-  // For the rare paths that may find nothing pending.
-  void FlushAny() {
-    if (count != 0) Flush();
+  // The same where nothing may be pending (count 0 to 63): at the end of a
+  // block and before ZRL codes.
+  JPEGZOOM_ALWAYS_INLINE void FlushAny() {
+    StoreBigEndian(at, (bits << 1) << (63 - count));
+    at += count >> 3;
+    count &= 7;
   }
 
   // Symbol s of `codes` followed by the amplitude bits of `value`, a
@@ -150,7 +153,7 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
     rest &= rest - 1;
   }
   if (last < 63) sink.PutSymbol(acCodes, 0, 0);
-  sink.Flush();
+  sink.FlushAny();
   blockSink = sink;
 }
 
