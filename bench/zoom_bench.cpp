@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   std::vector<Case> cases = StandardCases();
   // A step that is not a multiple of 1/16, for the double-precision kernels.
   for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
-    cases.push_back({w, h, w / 2 + 1, Picture::kNatural});
+    cases.push_back({w, h, w / 2 + 1, Picture::kNatural, "w/2+1"});
   }
   for (const Case& c : cases) {
     if (c.picture != Picture::kNatural) continue;  // the zoom does not look at the values
