@@ -9,15 +9,15 @@ option(BUILD_TESTING "Build the tests (needs GoogleTest)" ${GTest_FOUND})
 option(JPEGZOOM_BUILD_TESTS "Build the tests" ${BUILD_TESTING})
 option(JPEGZOOM_BUILD_BENCHMARKS "Build the benchmarks (needs Google Benchmark)" ${benchmark_FOUND})
 
-if(JPEGZOOM_BUILD_TESTS AND NOT GTest_FOUND)
-  message(FATAL_ERROR "The tests need GoogleTest (Debian: libgtest-dev libgmock-dev). "
-                      "Configure with -DBUILD_TESTING=OFF to build without them.")
-elseif(NOT JPEGZOOM_BUILD_TESTS AND NOT GTest_FOUND)
-  message(STATUS "GoogleTest not found: the tests are not built")
-endif()
-if(JPEGZOOM_BUILD_BENCHMARKS AND NOT benchmark_FOUND)
-  message(FATAL_ERROR "The benchmarks need Google Benchmark (Debian: libbenchmark-dev). "
-                      "Configure with -DJPEGZOOM_BUILD_BENCHMARKS=OFF to build without them.")
-elseif(NOT JPEGZOOM_BUILD_BENCHMARKS AND NOT benchmark_FOUND)
-  message(STATUS "Google Benchmark not found: the benchmarks are not built")
-endif()
+function(jpegzoom_check_optional_part wanted found part package debian_packages off_option)
+  if(${wanted} AND NOT ${found})
+    message(FATAL_ERROR "The ${part} need ${package} (Debian: ${debian_packages}). "
+                        "Configure with -D${off_option}=OFF to build without them.")
+  elseif(NOT ${wanted} AND NOT ${found})
+    message(STATUS "${package} not found: the ${part} are not built")
+  endif()
+endfunction()
+jpegzoom_check_optional_part(JPEGZOOM_BUILD_TESTS GTest_FOUND tests GoogleTest
+  "libgtest-dev libgmock-dev" BUILD_TESTING)
+jpegzoom_check_optional_part(JPEGZOOM_BUILD_BENCHMARKS benchmark_FOUND benchmarks
+  "Google Benchmark" libbenchmark-dev JPEGZOOM_BUILD_BENCHMARKS)
