@@ -9,8 +9,8 @@
 
 G_BEGIN_DECLS
 
-#define GST_TYPE_JPEG_ZOOM (gst_jpeg_zoom_get_type ())
-G_DECLARE_FINAL_TYPE (GstJpegZoom, gst_jpeg_zoom, GST, JPEG_ZOOM, GstBaseTransform)
+#define GST_TYPE_JPEG_ZOOM (gst_jpeg_zoom_get_type())
+G_DECLARE_FINAL_TYPE(GstJpegZoom, gst_jpeg_zoom, GST, JPEG_ZOOM, GstBaseTransform)
 
 struct _GstJpegZoom {
   GstBaseTransform parent;
@@ -26,7 +26,7 @@ struct _GstJpegZoom {
   JpegZoomFrameJob job;
 };
 
-GST_ELEMENT_REGISTER_DECLARE (jpegzoom);
+GST_ELEMENT_REGISTER_DECLARE(jpegzoom);
 
 G_END_DECLS
 

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Streams fed through appsrc: a JPEG that holds no picture among good ones,
+// and a frame size that changes mid-stream.
+#include <gst/app/gstappsrc.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library_output.h"
+#include "pipeline_run.h"
+
+namespace jpegzoom::testing {
+namespace {
+
+constexpr GstClockTime kFrameDuration = GST_SECOND / 10;
+
+void PushBuffer(GstElement* pipeline, const Bytes& bytes, int index) {
+  GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+  GstBuffer* buffer = gst_buffer_new_memdup(bytes.data(), bytes.size());
+  GST_BUFFER_PTS(buffer) = index * kFrameDuration;
+  GST_BUFFER_DURATION(buffer) = kFrameDuration;
+  gst_app_src_push_buffer(GST_APP_SRC(src), buffer);
+  gst_object_unref(src);
+}
+
+void EndStream(GstElement* pipeline) {
+  GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+  gst_app_src_end_of_stream(GST_APP_SRC(src));
+  gst_object_unref(src);
+}
+
+void SetSourceCaps(GstElement* pipeline, const std::string& caps) {
+  GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+  GstCaps* parsed = gst_caps_from_string(caps.c_str());
+  gst_app_src_set_caps(GST_APP_SRC(src), parsed);
+  gst_caps_unref(parsed);
+  gst_object_unref(src);
+}
+
+std::string Yuy2Caps(int width, int height) {
+  return "video/x-raw,format=YUY2,width=" + std::to_string(width) +
+         ",height=" + std::to_string(height) + ",framerate=10/1";
+}
+
+constexpr const char* kSinks =
+    " ! tee name=out out. ! queue ! appsink name=jpeg sync=false wait-on-eos=false "
+    "out. ! queue ! jpegdec ! appsink name=decoded sync=false wait-on-eos=false";
+
+TEST(ElementPlugin, IsTheBuildTreesPlugin) {
+  GstElementFactory* factory = gst_element_factory_find("jpegzoom");
+  ASSERT_NE(factory, nullptr);
+  GstPlugin* plugin = gst_plugin_feature_get_plugin(GST_PLUGIN_FEATURE(factory));
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_STREQ(gst_plugin_get_filename(plugin), JPEGZOOM_GST_PLUGIN);
+  gst_object_unref(plugin);
+  gst_object_unref(factory);
+}
+
+TEST(ElementStream, BrokenJpegBetweenGoodOnesComesOutBlack) {
+  constexpr int kWidth = 160, kHeight = 120;
+  const Bytes good = LibraryJpeg(kWidth, kHeight, 7);
+  Bytes truncated(good.begin(), good.begin() + 40);
+  const Bytes inputs[] = {good, Bytes{0xFF, 0xD8, 0x12, 0x34, 0x56}, truncated, good};
+  const PipelineRun run = RunPipeline(
+      "appsrc name=src format=time caps=image/jpeg,width=160,height=120,framerate=10/1 ! "
+      "jpegzoom zoom=2" +
+          std::string(kSinks),
+      [&](GstElement* pipeline) {
+        for (int i = 0; i < 4; ++i) PushBuffer(pipeline, inputs[i], i);
+        EndStream(pipeline);
+      });
+  ASSERT_EQ(run.error, "");
+  ASSERT_EQ(run.samples.at("jpeg").size(), 4u);
+  ASSERT_EQ(run.samples.at("decoded").size(), 4u);
+  Bytes blackFrame(2 * kWidth * kHeight, 0);
+  for (size_t i = 1; i < blackFrame.size(); i += 2) blackFrame[i] = 0x80;
+  const Bytes black = ZoomWithLibrary(blackFrame, kWidth, kWidth, kHeight).jpeg;
+  for (int i = 0; i < 4; ++i) {
+    Bytes expected(static_cast<size_t>(GetMaxJPEGSize(kWidth, kHeight)));
+    expected.resize(static_cast<size_t>(
+        ZoomJPEGEx(inputs[i].data(), kWidth / 2, 0, static_cast<int32_t>(inputs[i].size()),
+                   expected.data(), static_cast<int32_t>(expected.size()), kWidth, kHeight)));
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected) << "frame " << i;
+    EXPECT_EQ(GST_BUFFER_PTS(gst_sample_get_buffer(run.samples.at("jpeg")[i].get())),
+              i * kFrameDuration);
+  }
+  EXPECT_NE(BufferBytes(run.samples.at("jpeg")[0].get()), black);
+  EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[1].get()), black);
+  EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[2].get()), black);
+}
+
+TEST(ElementStream, FrameSizeChangesMidStream) {
+  struct Segment {
+    int width, height;
+  };
+  const Segment segments[] = {{320, 240}, {160, 120}, {322, 180}};
+  std::vector<Bytes> frames;
+  const PipelineRun run = RunPipeline(
+      "appsrc name=src format=time caps=" + Yuy2Caps(320, 240) + " ! jpegzoom zoom=2" + kSinks,
+      [&](GstElement* pipeline) {
+        int index = 0;
+        for (const Segment& segment : segments) {
+          SetSourceCaps(pipeline, Yuy2Caps(segment.width, segment.height));
+          for (int i = 0; i < 2; ++i, ++index) {
+            frames.push_back(PatternYuy2(segment.width, segment.height, 100 + index));
+            PushBuffer(pipeline, frames.back(), index);
+          }
+        }
+        EndStream(pipeline);
+      });
+  ASSERT_EQ(run.error, "");
+  ASSERT_EQ(run.samples.at("jpeg").size(), 6u);
+  ASSERT_EQ(run.samples.at("decoded").size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    const Segment& segment = segments[i / 2];
+    const std::pair<int, int> size{segment.width, segment.height};
+    GstSample* jpeg = run.samples.at("jpeg")[i].get();
+    EXPECT_EQ(CapsSize(jpeg), size) << "frame " << i;
+    EXPECT_EQ(CapsSize(run.samples.at("decoded")[i].get()), size) << "frame " << i;
+    const int32_t crop = static_cast<int32_t>(segment.width / 2.0 + 0.5);
+    EXPECT_EQ(BufferBytes(jpeg),
+              ZoomWithLibrary(frames[i], crop, segment.width, segment.height).jpeg)
+        << "frame " << i;
+  }
+}
+
+TEST(ElementStream, OddWidthIsRefusedAtNegotiation) {
+  const PipelineRun run = RunPipeline(
+      "videotestsrc num-buffers=1 ! video/x-raw,format=YUY2,width=161,height=120 ! "
+      "jpegzoom ! fakesink");
+  EXPECT_NE(run.error, "");
+}
+
+}  // namespace
+}  // namespace jpegzoom::testing
