@@ -10,8 +10,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPython3_EXECUTABLE=/usr/bin/pyt
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-stages=(scripts/ci/static-package.sh scripts/ci/windows-dll.sh scripts/ci/valgrind.sh
-        scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
+stages=(scripts/ci/static-package.sh scripts/ci/debian-packages.sh scripts/ci/windows-dll.sh
+        scripts/ci/valgrind.sh scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
 for stage in "${stages[@]}"; do
   echo "== $stage"
   "$stage"
