@@ -1,16 +1,22 @@
 // Drives the built jpegzoom binary (path from CMake) the way a user does and
 // checks its files, messages and exit codes against the library's own calls.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -449,14 +455,32 @@ TEST_F(JpegzoomTool, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
 
 class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
 
-// Interrupted while its output is being written, the tool removes the
-// temporary file and dies of the signal. The input is a sparse file of 200
-// black 1920x1080 frames: seconds of work, so the signal lands mid-stream.
+// Blocks until a name appears in the watched directory (true) or the child
+// ends first (false): no guess at how long either takes.
+bool WaitForNewEntryOrExit(int watch, pid_t pid) {
+  const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  EXPECT_GE(childEnded, 0) << std::strerror(errno);
+  pollfd waits[2] = {{watch, POLLIN, 0}, {childEnded, POLLIN, 0}};
+  while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+  }
+  close(childEnded);
+  return (waits[0].revents & POLLIN) != 0;
+}
+
+// The signal is sent the moment the temporary file appears, which is where a
+// signal could once slip in before the file was registered for removal. The
+// input, a sparse file of a million black 1920x1080 frames, is hours of
+// work, so the tool is always mid-stream when the signal lands.
 TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
   const int signalNumber = GetParam();
+  const rlimit noCore{0, 0};  // several of these signals dump core by default
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
   const fs::path input = Path("long.yuy2");
   { std::ofstream create(input); }
-  fs::resize_file(input, 200ull * 2 * 1920 * 1080);
+  fs::resize_file(input, (1ull << 20) * 2 * 1920 * 1080);
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, input.parent_path().c_str(), IN_CREATE), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -464,22 +488,28 @@ TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
                                Path("out.mjpeg").string()},
                               &actions);
   posix_spawn_file_actions_destroy(&actions);
-  bool temporarySeen = false;
-  for (int i = 0; i < 10000 && !temporarySeen; ++i) {
-    temporarySeen = !EntriesBesides({"long.yuy2"}).empty();
-    if (!temporarySeen) usleep(1000);
-  }
+  const bool created = WaitForNewEntryOrExit(watch, pid);
+  close(watch);
   kill(pid, signalNumber);
   EXPECT_EQ(WaitForExit(pid), 128 + signalNumber);
-  ASSERT_TRUE(temporarySeen) << "the tool never created its temporary file";
+  ASSERT_TRUE(created) << "the tool ended before it created its temporary file";
   EXPECT_EQ(EntriesBesides({"long.yuy2"}), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, JpegzoomInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+// Every signal whose default action ends the process, but for the faults
+// (SIGSEGV and its kind), which a healthy run does not receive from outside.
+INSTANTIATE_TEST_SUITE_P(Signals, JpegzoomInterrupted,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
+                                           SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                           SIGPROF, SIGPOLL, SIGPWR, SIGRTMIN, SIGRTMAX),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGINT    ? "Sigint"
-                                              : info.param == SIGTERM ? "Sigterm"
-                                                                      : "Sighup");
+                           const int signalNumber = info.param;
+                           if (signalNumber >= SIGRTMIN) {
+                             return "Rt" + std::to_string(signalNumber - SIGRTMIN);
+                           }
+                           std::string name = sigabbrev_np(signalNumber);
+                           for (size_t i = 1; i < name.size(); ++i) name[i] = static_cast<char>(std::tolower(name[i]));
+                           return "Sig" + name;
                          });
 
 }  // namespace

@@ -12,7 +12,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDe
   -DJPEGZOOM_BUILD_TESTS=OFF -DJPEGZOOM_BUILD_BENCHMARKS=OFF -DJPEGZOOM_BUILD_FUZZERS=ON \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-targets=(fuzz_zoom_jpeg fuzz_zoom_jpeg_ex fuzz_zoom_yuy2_ex)
+targets=(fuzz_zoom_jpeg fuzz_zoom_jpeg_ex fuzz_zoom_yuy2_ex fuzz_zoom_region)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" make_seed_corpus
 
 rm -rf build-fuzz/seeds build-fuzz/corpus build-fuzz/findings
@@ -31,3 +31,4 @@ run() {
 run fuzz_zoom_jpeg jpeg
 run fuzz_zoom_jpeg_ex jpeg
 run fuzz_zoom_yuy2_ex yuy2
+run fuzz_zoom_region region

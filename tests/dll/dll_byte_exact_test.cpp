@@ -45,6 +45,9 @@ TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
       {3, "GetMaxJPEGSize", reinterpret_cast<FARPROC>(&GetMaxJPEGSize)},
       {4, "ZoomJPEGEx", reinterpret_cast<FARPROC>(&ZoomJPEGEx)},
       {5, "ZoomYUY2Ex", reinterpret_cast<FARPROC>(&ZoomYUY2Ex)},
+      {6, "ZoomJPEGRegion", reinterpret_cast<FARPROC>(&ZoomJPEGRegion)},
+      {7, "ZoomYUY2Region", reinterpret_cast<FARPROC>(&ZoomYUY2Region)},
+      {8, "GetZoomLibraryInfo", reinterpret_cast<FARPROC>(&GetZoomLibraryInfo)},
   };
   for (const auto& e : exports) {
     SCOPED_TRACE(e.name);
@@ -53,6 +56,51 @@ TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
     EXPECT_EQ(byName, GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal)));
     EXPECT_EQ(byName, e.imported);
   }
+}
+
+// The version the library reports is the one its version record carries.
+TEST(DllVersion, LibraryInfoMatchesTheVersionRecord) {
+  char path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(GetModuleHandleA("7318JPEGZoom.dll"), path, MAX_PATH), 0u);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  ASSERT_GT(size, 0u);
+  std::string record(size, '\0');
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, record.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  ASSERT_TRUE(VerQueryValueA(record.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize));
+  const ZoomLibraryInfo* info = GetZoomLibraryInfo();
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), static_cast<DWORD>(info->versionMajor));
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), static_cast<DWORD>(info->versionMinor));
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), static_cast<DWORD>(info->versionPatch));
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), static_cast<DWORD>(info->versionBuild));
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+}
+
+// The region export through the DLL: the corner window gives ZoomYUY2's bytes.
+TEST(DllZoomYuy2Region, CornerWindowGivesZoomYuy2Bytes) {
+  Bytes frame(2 * 64 * 16);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + 3);
+  Bytes plainFrame = frame;
+  const Bytes plain = ZoomYuy2(plainFrame, 23, 64, 16);
+  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(64, 16)));
+  ZoomRequest request{};
+  request.size = sizeof request;
+  request.yuy2Data = frame.data();
+  request.yuy2Size = static_cast<int64_t>(frame.size());
+  request.width = 64;
+  request.height = 16;
+  request.cropWidth = 23;
+  request.outJpeg = out.data();
+  request.outCapacity = static_cast<int32_t>(out.size());
+  ZoomResult result{};
+  result.size = sizeof result;
+  ASSERT_EQ(ZoomYUY2Region(&request, &result), ZOOM_STATUS_OK);
+  out.resize(static_cast<std::size_t>(result.jpegLength));
+  EXPECT_TRUE(SameBytes(out, plain));
+  EXPECT_TRUE(SameBytes(frame, plainFrame));
 }
 
 TEST(DllZoomYuy2, FlatGreyBlockGivesTheShortestStream) {

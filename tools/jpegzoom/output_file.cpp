@@ -1,63 +1,17 @@
 #include "output_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "temporary_file_cleanup.h"
 #include "tool_error.h"
 
 namespace jpegzoom::cli {
 namespace {
-
-// Temporary files a signal handler must remove. Fixed storage, because the
-// handler may only call async-signal-safe functions.
-constexpr int kMaxTemporaryFiles = 4;
-constexpr size_t kMaxPathBytes = 4096;
-char pendingPaths[kMaxTemporaryFiles][kMaxPathBytes];
-volatile sig_atomic_t pendingInUse[kMaxTemporaryFiles];
-
-extern "C" void RemovePendingAndReraise(int signalNumber) {
-  for (int i = 0; i < kMaxTemporaryFiles; ++i) {
-    if (pendingInUse[i]) unlink(pendingPaths[i]);
-  }
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
-void InstallSignalCleanup() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  struct sigaction action {};
-  action.sa_handler = RemovePendingAndReraise;
-  sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal ignored by the parent (nohup, background jobs) stays ignored.
-    struct sigaction previous {};
-    if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    sigaction(signalNumber, &action, nullptr);
-  }
-}
-
-int RegisterPending(const std::string& path) {
-  if (path.size() >= kMaxPathBytes) return -1;
-  for (int i = 0; i < kMaxTemporaryFiles; ++i) {
-    if (!pendingInUse[i]) {
-      std::memcpy(pendingPaths[i], path.c_str(), path.size() + 1);
-      pendingInUse[i] = 1;
-      return i;
-    }
-  }
-  return -1;
-}
-
-void UnregisterPending(int slot) {
-  if (slot >= 0) pendingInUse[slot] = 0;
-}
 
 // "dir/name" -> "dir/.name.XXXXXX": same directory, so the rename stays on one
 // file system and is atomic.
@@ -71,12 +25,18 @@ std::string TemporaryTemplateFor(const std::string& path) {
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
-  InstallSignalCleanup();
+  InstallTemporaryFileCleanup();
   std::string pattern = TemporaryTemplateFor(path);
-  const int descriptor = mkstemp(pattern.data());
+  int descriptor = -1;
+  {
+    const SignalsHeldBack heldBack;
+    descriptor = mkstemp(pattern.data());
+    if (descriptor >= 0) {
+      temporaryPath_ = pattern;
+      cleanupSlot_ = RegisterTemporaryFile(temporaryPath_);
+    }
+  }
   if (descriptor < 0) Fail("cannot create");
-  temporaryPath_ = pattern;
-  cleanupSlot_ = RegisterPending(temporaryPath_);
   // mkstemp makes the file private; give it the permissions a plain create would.
   const mode_t mask = umask(0);
   umask(mask);
@@ -98,8 +58,9 @@ void OutputFile::Commit() {
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) != 0) Fail("cannot write");
+  const SignalsHeldBack heldBack;
   if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("cannot write");
-  UnregisterPending(cleanupSlot_);
+  UnregisterTemporaryFile(cleanupSlot_);
   cleanupSlot_ = -1;
   temporaryPath_.clear();
 }
@@ -113,9 +74,10 @@ void OutputFile::Fail(const char* what) {
 void OutputFile::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
+  const SignalsHeldBack heldBack;
   if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
-  UnregisterPending(cleanupSlot_);
+  UnregisterTemporaryFile(cleanupSlot_);
   cleanupSlot_ = -1;
 }
 

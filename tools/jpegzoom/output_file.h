@@ -9,7 +9,7 @@ namespace jpegzoom::cli {
 
 // Writes to a temporary file beside `path` and renames it to `path` in
 // Commit(), so that a failed or interrupted run leaves no partial output: the
-// destructor, and a SIGINT/SIGTERM/SIGHUP, remove the temporary file.
+// destructor, and any signal that ends the tool, remove the temporary file.
 // Failures throw ToolError with kExitOutputUnwritable.
 class OutputFile {
  public:
