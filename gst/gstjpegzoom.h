@@ -9,6 +9,19 @@
 
 G_BEGIN_DECLS
 
+typedef enum {
+  GST_JPEG_ZOOM_RANGE_FULL = ZOOM_RANGE_FULL,
+  GST_JPEG_ZOOM_RANGE_LIMITED = ZOOM_RANGE_LIMITED,
+} GstJpegZoomRange;
+
+/* What a frame without a picture (no picture in the JPEG, or one declared
+ * larger than max-picture-pixels) becomes. */
+typedef enum {
+  GST_JPEG_ZOOM_NO_PICTURE_BLACK,
+  GST_JPEG_ZOOM_NO_PICTURE_DROP,
+  GST_JPEG_ZOOM_NO_PICTURE_ERROR,
+} GstJpegZoomNoPicture;
+
 #define GST_TYPE_JPEG_ZOOM (gst_jpeg_zoom_get_type())
 G_DECLARE_FINAL_TYPE(GstJpegZoom, gst_jpeg_zoom, GST, JPEG_ZOOM, GstBaseTransform)
 
@@ -18,6 +31,10 @@ struct _GstJpegZoom {
   /* Properties, under the object lock. */
   gdouble zoom;
   gint crop_width;
+  gint left, top;
+  gint input_range;   /* GstJpegZoomRange, the library's ZOOM_RANGE_ values */
+  gint on_no_picture; /* GstJpegZoomNoPicture */
+  gint64 max_picture_pixels;
   gboolean post_messages;
 
   /* The negotiated input, on the streaming thread. */

@@ -9,6 +9,7 @@
 
 #include "library_output.h"
 #include "pipeline_run.h"
+#include "region_reference.h"
 
 namespace jpegzoom::testing {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kWidth = 320, kHeight = 240, kFrames = 6;
 
 struct ZoomSetting {
   const char* properties;
-  int32_t cropWidth;
+  Window window;
 };
 
 void PrintTo(const ZoomSetting& setting, std::ostream* os) {
@@ -38,15 +39,6 @@ std::string PipelineFor(const std::string& source, const char* properties) {
          " ! tee name=out "
          "out. ! queue ! appsink name=jpeg sync=false wait-on-eos=false "
          "out. ! queue ! jpegdec ! appsink name=decoded sync=false wait-on-eos=false";
-}
-
-Bytes LibraryJpegOfJpeg(const Bytes& input, int32_t cropWidth) {
-  Bytes jpeg(static_cast<size_t>(GetMaxJPEGSize(kWidth, kHeight)));
-  const int32_t length =
-      ZoomJPEGEx(input.data(), cropWidth, 0, static_cast<int32_t>(input.size()), jpeg.data(),
-                 static_cast<int32_t>(jpeg.size()), kWidth, kHeight);
-  jpeg.resize(length > 0 ? static_cast<size_t>(length) : 0);
-  return jpeg;
 }
 
 void ExpectFramesAndTimestamps(const PipelineRun& run) {
@@ -79,9 +71,9 @@ TEST_P(ElementFrames, Yuy2FramesBecomeTheLibrarysJpegs) {
   for (int i = 0; i < kFrames; ++i) {
     const Bytes frame = BufferBytes(run.samples.at("input")[i].get());
     ASSERT_EQ(frame.size(), 2u * kWidth * kHeight);
-    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()),
-              ZoomWithLibrary(frame, GetParam().cropWidth, kWidth, kHeight).jpeg)
-        << "frame " << i;
+    const RegionOutput expected = RegionZoomYuy2(frame, GetParam().window, kWidth, kHeight);
+    ASSERT_EQ(expected.status, ZOOM_STATUS_OK);
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected.jpeg) << "frame " << i;
   }
 }
 
@@ -90,17 +82,23 @@ TEST_P(ElementFrames, JpegFramesBecomeTheLibrarysJpegs) {
   ExpectFramesAndTimestamps(run);
   for (int i = 0; i < kFrames; ++i) {
     const Bytes input = BufferBytes(run.samples.at("input")[i].get());
-    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()),
-              LibraryJpegOfJpeg(input, GetParam().cropWidth))
-        << "frame " << i;
+    const RegionOutput expected = RegionZoomJpeg(input, GetParam().window, kWidth, kHeight);
+    ASSERT_GE(expected.status, ZOOM_STATUS_OK);
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected.jpeg) << "frame " << i;
   }
 }
 
-// crop-width wins over zoom; zoom rounds width / zoom to the nearest pixel.
+// crop-width wins over zoom; zoom rounds width / zoom to the nearest pixel;
+// a window anywhere, touching the right and bottom edges, and limited range.
 INSTANTIATE_TEST_SUITE_P(Settings, ElementFrames,
-                         ::testing::Values(ZoomSetting{"zoom=2", 160}, ZoomSetting{"zoom=1.5", 213},
-                                           ZoomSetting{"zoom=3 crop-width=100", 100},
-                                           ZoomSetting{"", kWidth}));
+                         ::testing::Values(ZoomSetting{"zoom=2", {160}},
+                                           ZoomSetting{"zoom=1.5", {213}},
+                                           ZoomSetting{"zoom=3 crop-width=100", {100}},
+                                           ZoomSetting{"", {kWidth}},
+                                           ZoomSetting{"zoom=2 left=80 top=60", {160, 80, 60}},
+                                           ZoomSetting{"zoom=4 left=241 top=180", {80, 241, 180}},
+                                           ZoomSetting{"crop-width=200 top=30 input-range=limited",
+                                                       {200, 0, 30, ZOOM_RANGE_LIMITED}}));
 
 }  // namespace
 }  // namespace jpegzoom::testing

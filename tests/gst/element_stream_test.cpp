@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "library_output.h"
 #include "pipeline_run.h"
+#include "region_reference.h"
 
 namespace jpegzoom::testing {
 namespace {
@@ -56,37 +58,109 @@ TEST(ElementPlugin, IsTheBuildTreesPlugin) {
   gst_object_unref(factory);
 }
 
-TEST(ElementStream, BrokenJpegBetweenGoodOnesComesOutBlack) {
-  constexpr int kWidth = 160, kHeight = 120;
-  const Bytes good = LibraryJpeg(kWidth, kHeight, 7);
-  Bytes truncated(good.begin(), good.begin() + 40);
-  const Bytes inputs[] = {good, Bytes{0xFF, 0xD8, 0x12, 0x34, 0x56}, truncated, good};
-  const PipelineRun run = RunPipeline(
-      "appsrc name=src format=time caps=image/jpeg,width=160,height=120,framerate=10/1 ! "
-      "jpegzoom zoom=2" +
-          std::string(kSinks),
-      [&](GstElement* pipeline) {
-        for (int i = 0; i < 4; ++i) PushBuffer(pipeline, inputs[i], i);
-        EndStream(pipeline);
-      });
+constexpr int kJpegWidth = 160, kJpegHeight = 120;
+
+std::string JpegSource(const std::string& properties) {
+  return "appsrc name=src format=time caps=image/jpeg,width=160,height=120,framerate=10/1 ! "
+         "jpegzoom zoom=2 " +
+         properties + kSinks;
+}
+
+PipelineRun RunJpegs(const std::string& properties, const std::vector<Bytes>& inputs) {
+  return RunPipeline(JpegSource(properties), [&](GstElement* pipeline) {
+    for (size_t i = 0; i < inputs.size(); ++i) PushBuffer(pipeline, inputs[i], static_cast<int>(i));
+    EndStream(pipeline);
+  });
+}
+
+std::string MessageStatus(const Structure& message) {
+  return gst_structure_get_string(message.get(), "status");
+}
+
+GstClockTime MessageTimestamp(const Structure& message) {
+  guint64 timestamp = 0;
+  gst_structure_get_uint64(message.get(), "timestamp", &timestamp);
+  return timestamp;
+}
+
+// A good frame, two that hold no picture (not a JPEG; cut inside its tables),
+// and a good one again.
+std::vector<Bytes> StreamWithBrokenJpegs() {
+  const Bytes good = LibraryJpeg(kJpegWidth, kJpegHeight, 7);
+  return {good, Bytes{0xFF, 0xD8, 0x12, 0x34, 0x56}, Bytes(good.begin(), good.begin() + 40), good};
+}
+
+Bytes Expected(const Bytes& input) {
+  return RegionZoomJpeg(input, {kJpegWidth / 2}, kJpegWidth, kJpegHeight).jpeg;
+}
+
+TEST(ElementStream, BrokenJpegsComeOutBlackWithAMessage) {
+  const std::vector<Bytes> inputs = StreamWithBrokenJpegs();
+  const PipelineRun run = RunJpegs("", inputs);
   ASSERT_EQ(run.error, "");
   ASSERT_EQ(run.samples.at("jpeg").size(), 4u);
   ASSERT_EQ(run.samples.at("decoded").size(), 4u);
-  Bytes blackFrame(2 * kWidth * kHeight, 0);
+  Bytes blackFrame(2 * kJpegWidth * kJpegHeight, 0);
   for (size_t i = 1; i < blackFrame.size(); i += 2) blackFrame[i] = 0x80;
-  const Bytes black = ZoomWithLibrary(blackFrame, kWidth, kWidth, kHeight).jpeg;
+  const Bytes black = ZoomWithLibrary(blackFrame, kJpegWidth, kJpegWidth, kJpegHeight).jpeg;
   for (int i = 0; i < 4; ++i) {
-    Bytes expected(static_cast<size_t>(GetMaxJPEGSize(kWidth, kHeight)));
-    expected.resize(static_cast<size_t>(
-        ZoomJPEGEx(inputs[i].data(), kWidth / 2, 0, static_cast<int32_t>(inputs[i].size()),
-                   expected.data(), static_cast<int32_t>(expected.size()), kWidth, kHeight)));
-    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected) << "frame " << i;
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), Expected(inputs[i])) << "frame " << i;
     EXPECT_EQ(GST_BUFFER_PTS(gst_sample_get_buffer(run.samples.at("jpeg")[i].get())),
               i * kFrameDuration);
   }
   EXPECT_NE(BufferBytes(run.samples.at("jpeg")[0].get()), black);
   EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[1].get()), black);
   EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[2].get()), black);
+  // Clean frames post nothing unless asked.
+  ASSERT_EQ(run.frameMessages.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(MessageStatus(run.frameMessages[i]), "no-picture");
+    EXPECT_EQ(MessageTimestamp(run.frameMessages[i]), (i + 1) * kFrameDuration);
+  }
+}
+
+TEST(ElementStream, FramesWithoutPictureCanBeDropped) {
+  const std::vector<Bytes> inputs = StreamWithBrokenJpegs();
+  const PipelineRun run = RunJpegs("on-no-picture=drop", inputs);
+  ASSERT_EQ(run.error, "");
+  ASSERT_EQ(run.samples.at("jpeg").size(), 2u);
+  ASSERT_EQ(run.samples.at("decoded").size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    GstSample* sample = run.samples.at("jpeg")[i].get();
+    EXPECT_EQ(BufferBytes(sample), Expected(inputs[3 * i]));
+    EXPECT_EQ(GST_BUFFER_PTS(gst_sample_get_buffer(sample)), 3 * i * kFrameDuration);
+  }
+  EXPECT_EQ(run.frameMessages.size(), 2u);
+}
+
+TEST(ElementStream, AFrameWithoutPictureCanStopTheStream) {
+  // How many frames reach the sinks before the error stops the pipeline
+  // depends on the queues' threads: only the error is certain.
+  const PipelineRun run = RunJpegs("on-no-picture=error", StreamWithBrokenJpegs());
+  EXPECT_NE(run.error.find("holds no picture (no-picture)"), std::string::npos) << run.error;
+}
+
+TEST(ElementStream, PictureOverTheLimitIsTreatedAsNoPicture) {
+  const Bytes good = LibraryJpeg(kJpegWidth, kJpegHeight, 9);
+  const PipelineRun limited = RunJpegs("max-picture-pixels=19199 post-messages=true", {good});
+  ASSERT_EQ(limited.error, "");
+  ASSERT_EQ(limited.samples.at("jpeg").size(), 1u);
+  EXPECT_EQ(BufferBytes(limited.samples.at("jpeg")[0].get()), Expected(Bytes{}));
+  ASSERT_EQ(limited.frameMessages.size(), 1u);
+  EXPECT_EQ(MessageStatus(limited.frameMessages[0]), "picture-too-large");
+
+  const PipelineRun allowed = RunJpegs("max-picture-pixels=40000 post-messages=true", {good});
+  ASSERT_EQ(allowed.samples.at("jpeg").size(), 1u);
+  EXPECT_EQ(BufferBytes(allowed.samples.at("jpeg")[0].get()), Expected(good));
+  ASSERT_EQ(allowed.frameMessages.size(), 1u);
+  EXPECT_EQ(MessageStatus(allowed.frameMessages[0]), "ok");
+}
+
+TEST(ElementStream, AWindowOutsideTheFrameStopsTheStream) {
+  const PipelineRun run = RunPipeline(
+      "videotestsrc num-buffers=2 ! video/x-raw,format=YUY2,width=160,height=120 ! "
+      "jpegzoom zoom=2 left=100 ! fakesink");
+  EXPECT_NE(run.error.find("bad-window"), std::string::npos) << run.error;
 }
 
 TEST(ElementStream, FrameSizeChangesMidStream) {

@@ -55,9 +55,11 @@ PipelineRun RunPipeline(const std::string& description,
       }
       case GST_MESSAGE_ERROR: {
         GError* error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
-        run.error = error->message;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        run.error = std::string(error->message) + " (" + (debug != nullptr ? debug : "") + ")";
         g_error_free(error);
+        g_free(debug);
         ended = true;
         break;
       }

@@ -28,7 +28,7 @@ using Structure = std::unique_ptr<GstStructure, StructureFree>;
 struct PipelineRun {
   std::map<std::string, std::vector<Sample>> samples;  // by appsink name
   std::vector<Structure> frameMessages;                // jpegzoom-frame
-  std::string error;                                   // empty when it reached EOS
+  std::string error;  // the error message and its details; empty when it reached EOS
 };
 
 // `feed`, if given, runs once the pipeline plays (to push into an appsrc).
