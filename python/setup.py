@@ -52,5 +52,5 @@ setup(
             libraries=["7318JPEGZoom"],
         )
     ],
-    python_requires=">=3.9",
+    python_requires=">=3.10",
 )

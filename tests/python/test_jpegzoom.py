@@ -39,7 +39,7 @@ def test_zoom_yuy2_gives_the_librarys_committed_jpeg(kind):
     assert jpegzoom.zoom_yuy2(frame, WIDTH, WIDTH, HEIGHT) == CHART_UNZOOMED
 
 
-def test_zoom_yuy2_leaves_the_frame_alone_unless_asked():
+def test_zoom_yuy2_leaves_the_frame_alone_unless_asked_to_zoom_it_in_place():
     frame = bytearray(CHART)
     jpegzoom.zoom_yuy2(frame, 320, WIDTH, HEIGHT)
     assert frame == CHART
@@ -66,18 +66,101 @@ def test_zoom_jpeg_of_its_own_output_at_full_width_keeps_the_size():
     assert len(out) > 623 and out[:2] == b"\xff\xd8"
 
 
+def raised_status(call, *args, **kwargs):
+    with pytest.raises(jpegzoom.JpegZoomError) as caught:
+        call(*args, **kwargs)
+    return caught.value.status
+
+
 @pytest.mark.parametrize("width, height", [(641, 480), (0, 480), (640, 0), (65536, 2)])
 def test_unsupported_sizes_raise_with_their_status(width, height):
     for call, data in ((jpegzoom.zoom_yuy2, CHART), (jpegzoom.zoom_jpeg, CHART_JPEG)):
-        with pytest.raises(jpegzoom.JpegZoomError) as caught:
-            call(data, 320, width, height)
-        assert caught.value.status is jpegzoom.Status.UNSUPPORTED_SIZE
+        assert raised_status(call, data, 320, width, height) is jpegzoom.Status.BAD_FRAME_SIZE
     assert jpegzoom.max_jpeg_size(width, height) == 0
 
 
-def test_a_frame_of_the_wrong_length_is_refused():
-    with pytest.raises(ValueError):
-        jpegzoom.zoom_yuy2(CHART[:-2], 320, WIDTH, HEIGHT)
+def test_a_frame_too_short_is_refused():
+    status = raised_status(jpegzoom.zoom_yuy2, CHART[:-2], 320, WIDTH, HEIGHT)
+    assert status is jpegzoom.Status.BAD_SOURCE
+
+
+def yuy2_pixels(frame, width, height):
+    return np.frombuffer(frame, dtype=np.uint8).reshape(height, width, 2)
+
+
+@pytest.mark.parametrize("left, top", [(100, 60), (2, 1), (318, 239)])
+def test_a_window_anywhere_is_the_corner_window_of_the_shifted_frame(left, top):
+    # The blend reads only the window and its next column and row, all inside
+    # the shifted copy.
+    pixels = yuy2_pixels(CHART, WIDTH, HEIGHT)
+    shifted = np.zeros_like(pixels)
+    shifted[:HEIGHT - top, :WIDTH - left] = pixels[top:, left:]
+    assert (jpegzoom.zoom_yuy2(CHART, 320, WIDTH, HEIGHT, left=left, top=top)
+            == jpegzoom.zoom_yuy2(shifted, 320, WIDTH, HEIGHT))
+    result = jpegzoom.zoom_yuy2_result(CHART, 320, WIDTH, HEIGHT, left=left, top=top)
+    assert (result.window_left, result.window_top, result.window_width) == (left, top, 320)
+
+
+def test_a_window_past_the_frame_is_refused():
+    status = raised_status(jpegzoom.zoom_yuy2, CHART, 320, WIDTH, HEIGHT, left=322)
+    assert status is jpegzoom.Status.BAD_WINDOW
+
+
+def expand_limited(frame, width, height):
+    pixels = yuy2_pixels(frame, width, height).astype(np.float64)
+    luma = (pixels[..., 0] - 16) * 255 / 219
+    chroma = (pixels[..., 1] - 128) * 255 / 224
+    half_away = lambda v: np.sign(v) * np.floor(np.abs(v) + 0.5)  # noqa: E731
+    expanded = np.stack([np.clip(half_away(luma), 0, 255),
+                         np.clip(half_away(chroma) + 128, 0, 255)], axis=-1)
+    return expanded.astype(np.uint8).tobytes()
+
+
+def test_limited_range_is_expanded_as_documented():
+    # At the frame's own width the zoom copies, so the expansion alone differs.
+    rng = np.random.default_rng(3)
+    frame = rng.integers(0, 256, 2 * 64 * 48, dtype=np.uint8).tobytes()
+    limited = jpegzoom.zoom_yuy2(frame, 64, 64, 48, input_range=jpegzoom.Range.LIMITED)
+    assert limited == jpegzoom.zoom_yuy2(expand_limited(frame, 64, 48), 64, 64, 48)
+    assert limited != jpegzoom.zoom_yuy2(frame, 64, 64, 48)
+
+
+def test_the_zoomed_frame_can_go_to_a_buffer_of_its_own():
+    zoomed = np.zeros(len(CHART), dtype=np.uint8)
+    assert jpegzoom.zoom_yuy2(CHART, 320, WIDTH, HEIGHT, zoomed_frame=zoomed) == CHART_ZOOMED_2X
+    in_place = bytearray(CHART)
+    jpegzoom.zoom_yuy2(in_place, 320, WIDTH, HEIGHT, in_place=True)
+    assert zoomed.tobytes() == bytes(in_place)
+    status = raised_status(jpegzoom.zoom_yuy2, CHART, 320, WIDTH, HEIGHT,
+                           zoomed_frame=bytearray(10))
+    assert status is jpegzoom.Status.BAD_FRAME_TARGET
+
+
+def test_a_jpeg_without_a_picture_gives_black_or_raises_when_strict():
+    result = jpegzoom.zoom_jpeg_result(b"not a JPEG", 160, 320, 240)
+    assert result.status is jpegzoom.Status.NO_PICTURE
+    assert result.picture_layout is jpegzoom.Layout.NONE
+    black = jpegzoom.zoom_yuy2(bytes([0, 0x80]) * (320 * 240), 320, 320, 240)
+    assert result.jpeg == black
+    with pytest.raises(jpegzoom.JpegZoomError) as caught:
+        jpegzoom.zoom_jpeg(b"not a JPEG", 160, 320, 240, strict=True)
+    assert caught.value.status is jpegzoom.Status.NO_PICTURE
+    assert caught.value.result.jpeg == black
+
+
+def test_a_jpeg_over_the_picture_limit_is_refused():
+    status = raised_status(jpegzoom.zoom_jpeg, CHART_JPEG, 320, WIDTH, HEIGHT,
+                           max_picture_pixels=WIDTH * HEIGHT - 1)
+    assert status is jpegzoom.Status.PICTURE_TOO_LARGE
+    result = jpegzoom.zoom_jpeg_result(CHART_JPEG, 320, WIDTH, HEIGHT, max_picture_pixels=10**6)
+    assert result.status is jpegzoom.Status.OK
+    assert (result.picture_width, result.picture_height) == (WIDTH, HEIGHT)
+
+
+def test_library_info_names_the_loaded_library():
+    info = jpegzoom.library_info()
+    assert info["version"] == ".".join(str(n) for n in info["version_numbers"])
+    assert "scalar" in info["simd_level_names"].split()
 
 
 def test_non_contiguous_arrays_are_refused():
