@@ -71,9 +71,13 @@ TEST_P(ElementFrames, Yuy2FramesBecomeTheLibrarysJpegs) {
   for (int i = 0; i < kFrames; ++i) {
     const Bytes frame = BufferBytes(run.samples.at("input")[i].get());
     ASSERT_EQ(frame.size(), 2u * kWidth * kHeight);
-    const RegionOutput expected = RegionZoomYuy2(frame, GetParam().window, kWidth, kHeight);
+    const Window& window = GetParam().window;
+    const RegionOutput expected = RegionZoomYuy2(frame, window, kWidth, kHeight);
     ASSERT_EQ(expected.status, ZOOM_STATUS_OK);
     EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected.jpeg) << "frame " << i;
+    if (window.left == 0 && window.top == 0 && window.inputRange == ZOOM_RANGE_FULL) {
+      EXPECT_EQ(expected.jpeg, ZoomWithLibrary(frame, window.cropWidth, kWidth, kHeight).jpeg);
+    }
   }
 }
 
