@@ -6,13 +6,17 @@
 # folder when the install prefix is GStreamer's, else lib/gstreamer-1.0 below
 # the prefix, where GStreamer finds it through GST_PLUGIN_PATH.
 find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
+# A cross build's pkg-config describes the build machine unless it was set up
+# for the target: there the element is built only on request.
+if(PKG_CONFIG_FOUND AND (NOT CMAKE_CROSSCOMPILING OR JPEGZOOM_BUILD_GSTREAMER))
   pkg_check_modules(JPEGZOOM_GSTREAMER QUIET IMPORTED_TARGET
     gstreamer-1.0 gstreamer-base-1.0 gstreamer-video-1.0)
 endif()
 option(JPEGZOOM_BUILD_GSTREAMER "Build the GStreamer element" ${JPEGZOOM_GSTREAMER_FOUND})
 if(NOT JPEGZOOM_BUILD_GSTREAMER)
-  if(NOT JPEGZOOM_GSTREAMER_FOUND)
+  if(CMAKE_CROSSCOMPILING)
+    message(STATUS "Cross build: the jpegzoom element is built only with -DJPEGZOOM_BUILD_GSTREAMER=ON")
+  elseif(NOT JPEGZOOM_GSTREAMER_FOUND)
     message(STATUS "GStreamer not found: the jpegzoom element is not built "
                    "(Debian: libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)")
   endif()
