@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 # A static archive needs FFmpeg (and libm) at the consumer's link: the package
 # config looks FFmpeg up through pkg-config as 7318JPEGZoom::FFmpeg, and the .pc
 # file names it under Requires.private. A shared object carries its own.
-if(BUILD_SHARED_LIBS)
+if(JPEGZOOM_LIBRARY_TYPE STREQUAL "SHARED")
   set(JPEGZOOM_PACKAGE_NEEDS_FFMPEG OFF)
   set(JPEGZOOM_PC_PRIVATE "")
 else()
