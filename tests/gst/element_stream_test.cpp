@@ -84,53 +84,64 @@ GstClockTime MessageTimestamp(const Structure& message) {
 }
 
 // A good frame, two that hold no picture (not a JPEG; cut inside its tables),
-// and a good one again.
+// one cut inside its scan, which decodes in part, and a good one again.
 std::vector<Bytes> StreamWithBrokenJpegs() {
   const Bytes good = LibraryJpeg(kJpegWidth, kJpegHeight, 7);
-  return {good, Bytes{0xFF, 0xD8, 0x12, 0x34, 0x56}, Bytes(good.begin(), good.begin() + 40), good};
+  return {good, Bytes{0xFF, 0xD8, 0x12, 0x34, 0x56}, Bytes(good.begin(), good.begin() + 40),
+          Bytes(good.begin(), good.begin() + good.size() / 2), good};
 }
 
 Bytes Expected(const Bytes& input) {
   return RegionZoomJpeg(input, {kJpegWidth / 2}, kJpegWidth, kJpegHeight).jpeg;
 }
 
-TEST(ElementStream, BrokenJpegsComeOutBlackWithAMessage) {
+struct FrameNote {
+  int frame;
+  const char* status;
+};
+
+void ExpectNotes(const PipelineRun& run, const std::vector<FrameNote>& notes) {
+  ASSERT_EQ(run.frameMessages.size(), notes.size());
+  for (size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(MessageStatus(run.frameMessages[i]), notes[i].status) << "message " << i;
+    EXPECT_EQ(MessageTimestamp(run.frameMessages[i]), notes[i].frame * kFrameDuration);
+  }
+}
+
+// Frame by frame, the outputs are the inputs at these indices.
+void ExpectOutputsOf(const PipelineRun& run, const std::vector<Bytes>& inputs,
+                     const std::vector<int>& kept) {
+  ASSERT_EQ(run.error, "");
+  ASSERT_EQ(run.samples.at("jpeg").size(), kept.size());
+  ASSERT_EQ(run.samples.at("decoded").size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    GstSample* sample = run.samples.at("jpeg")[i].get();
+    EXPECT_EQ(BufferBytes(sample), Expected(inputs[kept[i]])) << "output " << i;
+    EXPECT_EQ(GST_BUFFER_PTS(gst_sample_get_buffer(sample)), kept[i] * kFrameDuration);
+  }
+}
+
+TEST(ElementStream, BrokenJpegsComeOutWithAMessage) {
   const std::vector<Bytes> inputs = StreamWithBrokenJpegs();
   const PipelineRun run = RunJpegs("", inputs);
-  ASSERT_EQ(run.error, "");
-  ASSERT_EQ(run.samples.at("jpeg").size(), 4u);
-  ASSERT_EQ(run.samples.at("decoded").size(), 4u);
+  ExpectOutputsOf(run, inputs, {0, 1, 2, 3, 4});
   Bytes blackFrame(2 * kJpegWidth * kJpegHeight, 0);
   for (size_t i = 1; i < blackFrame.size(); i += 2) blackFrame[i] = 0x80;
   const Bytes black = ZoomWithLibrary(blackFrame, kJpegWidth, kJpegWidth, kJpegHeight).jpeg;
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), Expected(inputs[i])) << "frame " << i;
-    EXPECT_EQ(GST_BUFFER_PTS(gst_sample_get_buffer(run.samples.at("jpeg")[i].get())),
-              i * kFrameDuration);
-  }
   EXPECT_NE(BufferBytes(run.samples.at("jpeg")[0].get()), black);
   EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[1].get()), black);
   EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[2].get()), black);
+  EXPECT_NE(BufferBytes(run.samples.at("jpeg")[3].get()), black);
   // Clean frames post nothing unless asked.
-  ASSERT_EQ(run.frameMessages.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(MessageStatus(run.frameMessages[i]), "no-picture");
-    EXPECT_EQ(MessageTimestamp(run.frameMessages[i]), (i + 1) * kFrameDuration);
-  }
+  ExpectNotes(run, {{1, "no-picture"}, {2, "no-picture"}, {3, "damaged-input"}});
 }
 
 TEST(ElementStream, FramesWithoutPictureCanBeDropped) {
   const std::vector<Bytes> inputs = StreamWithBrokenJpegs();
   const PipelineRun run = RunJpegs("on-no-picture=drop", inputs);
-  ASSERT_EQ(run.error, "");
-  ASSERT_EQ(run.samples.at("jpeg").size(), 2u);
-  ASSERT_EQ(run.samples.at("decoded").size(), 2u);
-  for (int i = 0; i < 2; ++i) {
-    GstSample* sample = run.samples.at("jpeg")[i].get();
-    EXPECT_EQ(BufferBytes(sample), Expected(inputs[3 * i]));
-    EXPECT_EQ(GST_BUFFER_PTS(gst_sample_get_buffer(sample)), 3 * i * kFrameDuration);
-  }
-  EXPECT_EQ(run.frameMessages.size(), 2u);
+  // A damaged frame still holds a picture.
+  ExpectOutputsOf(run, inputs, {0, 3, 4});
+  ExpectNotes(run, {{1, "no-picture"}, {2, "no-picture"}, {3, "damaged-input"}});
 }
 
 TEST(ElementStream, AFrameWithoutPictureCanStopTheStream) {
