@@ -14,9 +14,11 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work/prefix" > /dev/null
 /usr/bin/python3 -m venv --system-site-packages "$work/venv"
 # pip builds in the folder it is given: a copy keeps the source tree clean.
+# --no-index proves that nothing is fetched.
 cp -r "$source_dir/python" "$work/python"
 PKG_CONFIG_PATH="$(dirname "$(find "$work/prefix" -name 7318jpegzoom.pc)")" \
-  "$work/venv/bin/pip" install --quiet "$work/python"
+  "$work/venv/bin/pip" install --quiet --no-index --no-cache-dir --disable-pip-version-check \
+  "$work/python"
 cd "$work"
 "$work/venv/bin/python" -c 'import jpegzoom, sys; assert jpegzoom.__file__.startswith(sys.prefix)'
 PYTHONDONTWRITEBYTECODE=1 "$work/venv/bin/python" -m pytest -q -p no:cacheprovider \
