@@ -1,36 +1,18 @@
-// The library through its Windows DLL (under wine when cross-built), with
-// stand-in FFmpeg DLLs that know no decoder: the exports resolve by name and
-// ordinal, and ZoomYUY2 gives, byte for byte, what the native build gives.
+// The library through its Windows DLL (under wine when cross-built), beside
+// stand-in FFmpeg DLLs and beside the real ones: the exports resolve by name
+// and ordinal, and ZoomYUY2 gives, byte for byte, what the native build gives.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "dll_test_support.h"
 #include "reference_cases.h"
 #include "zoom_api.h"
 
 namespace jpegzoom::dll_test {
 namespace {
-
-// Where two byte strings first differ, for a readable failure on large buffers.
-testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  std::size_t i = 0;
-  while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
-  return testing::AssertionFailure() << actual.size() << " bytes against " << expected.size()
-                                     << ", first difference at offset " << i;
-}
-
-Bytes ZoomYuy2(Bytes& frame, int32_t cropWidth, int32_t width, int32_t height) {
-  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(width, height)));
-  const int32_t length = ZoomYUY2(frame.data(), cropWidth, height, out.data(), width, height);
-  EXPECT_GT(length, 0);
-  out.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return out;
-}
 
 TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
   const HMODULE module = GetModuleHandleA("7318JPEGZoom.dll");
@@ -137,22 +119,6 @@ TEST(DllZoomYuy2, WorkedExamplesZoomTheCallersFrame) {
   }
 }
 
-TEST(DllZoomJpeg, WithoutADecoderEncodesABlackFrame) {
-  constexpr int32_t kWidth = 16, kHeight = 8, kCrop = 5;
-  Bytes grey(128, 0x80);
-  const Bytes input = ZoomYuy2(grey, 0, 8, 8);
-
-  Bytes black(2 * kWidth * kHeight);
-  for (std::size_t i = 0; i < black.size(); i += 2) black[i + 1] = 0x80;
-  const Bytes expected = ZoomYuy2(black, kCrop, kWidth, kHeight);
-
-  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(kWidth, kHeight)));
-  const int32_t length = ZoomJPEG(input.data(), kCrop, kHeight, static_cast<int32_t>(input.size()),
-                                  out.data(), kWidth, kHeight);
-  out.resize(static_cast<std::size_t>(std::max(length, 0)));
-  EXPECT_TRUE(SameBytes(out, expected));
-}
-
 TEST(DllZoomYuy2Ex, WritesTheSameStreamOrNothingPastItsCapacity) {
   const Bytes frame = RandomFrame(64, 16, 21);
   Bytes plain = frame;
@@ -173,35 +139,17 @@ TEST(DllZoomYuy2Ex, WritesTheSameStreamOrNothingPastItsCapacity) {
   EXPECT_EQ(Bytes(guarded.begin() + kShort, guarded.end()), Bytes(guarded.size() - kShort, 0xA5));
 }
 
-bool ReadFile(const char* path, Bytes& contents) {
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) return false;
-  uint8_t chunk[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    contents.insert(contents.end(), chunk, chunk + n);
-  }
-  std::fclose(in);
-  return true;
-}
-
 TEST(DllReference, ZoomYuy2MatchesTheNativeBuild) {
-  const char* path = std::getenv("JPEGZOOM_DLL_REFERENCE");
-  ASSERT_TRUE(path != nullptr && *path != '\0')
-      << "JPEGZOOM_DLL_REFERENCE names no reference file (configure with JPEGZOOM_DLL_REFERENCE_FILE)";
-  Bytes file;
-  ASSERT_TRUE(ReadFile(path, file)) << path;
-  std::size_t offset = 0;
-  for (const ReferenceCase& c : ReferenceCases()) {
+  ReferenceFile reference;
+  ASSERT_TRUE(LoadReferenceFile(reference));
+  for (std::size_t i = 0; i < ReferenceCases().size(); ++i) {
+    const ReferenceCase& c = ReferenceCases()[i];
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " crop " +
                  std::to_string(c.cropWidth) + " seed " + std::to_string(c.seed));
-    ZoomOutcome expected;
-    ASSERT_TRUE(ReadOutcome(file, c, offset, expected)) << "reference file ends too soon";
     const ZoomOutcome actual = RunReferenceCase(c);
-    EXPECT_TRUE(SameBytes(actual.stream, expected.stream)) << "stream";
-    EXPECT_TRUE(SameBytes(actual.frame, expected.frame)) << "zoomed frame";
+    EXPECT_TRUE(SameBytes(actual.stream, reference.yuy2[i].stream)) << "stream";
+    EXPECT_TRUE(SameBytes(actual.frame, reference.yuy2[i].frame)) << "zoomed frame";
   }
-  EXPECT_EQ(offset, file.size()) << "reference file holds more cases than this build";
 }
 
 }  // namespace
