@@ -159,6 +159,9 @@ TEST(ElementStream, PictureOverTheLimitIsTreatedAsNoPicture) {
   EXPECT_EQ(BufferBytes(limited.samples.at("jpeg")[0].get()), Expected(Bytes{}));
   ASSERT_EQ(limited.frameMessages.size(), 1u);
   EXPECT_EQ(MessageStatus(limited.frameMessages[0]), "picture-too-large");
+  int declaredWidth = 0;
+  gst_structure_get_int(limited.frameMessages[0].get(), "picture-width", &declaredWidth);
+  EXPECT_EQ(declaredWidth, kJpegWidth);
 
   const PipelineRun allowed = RunJpegs("max-picture-pixels=40000 post-messages=true", {good});
   ASSERT_EQ(allowed.samples.at("jpeg").size(), 1u);
