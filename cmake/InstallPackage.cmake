@@ -3,6 +3,19 @@
 # and a pkg-config file, 7318jpegzoom.pc.
 include(CMakePackageConfigHelpers)
 
+# A static archive needs FFmpeg (and libm) at the consumer's link: the package
+# config looks FFmpeg up through pkg-config as 7318JPEGZoom::FFmpeg, and the .pc
+# file names it under Requires.private. A shared object carries its own.
+if(JPEGZOOM_LIBRARY_TYPE STREQUAL "SHARED")
+  set(JPEGZOOM_PACKAGE_NEEDS_FFMPEG OFF)
+  set(JPEGZOOM_PC_PRIVATE "")
+else()
+  set(JPEGZOOM_PACKAGE_NEEDS_FFMPEG ON)
+  target_link_libraries(jpegzoom INTERFACE $<INSTALL_INTERFACE:$<LINK_ONLY:7318JPEGZoom::FFmpeg>>)
+  set(JPEGZOOM_PC_PRIVATE
+    "Requires.private: libavcodec libavutil libswscale\nLibs.private: -lm")
+endif()
+
 set(JPEGZOOM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/7318JPEGZoom)
 install(EXPORT 7318JPEGZoomTargets
   NAMESPACE 7318JPEGZoom::

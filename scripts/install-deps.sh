@@ -8,6 +8,9 @@ packages=(
   libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
   valgrind clang-14 libclang-rt-14-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  python3-dev python3-pytest python3-numpy python3-venv python3-setuptools python3-wheel
 )
 packages+=("$@")
 

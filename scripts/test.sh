@@ -5,12 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# Debian's python3-* packages (pytest, numpy) serve only its own interpreter.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-stages=(scripts/ci/windows-dll.sh scripts/ci/valgrind.sh scripts/ci/sanitizers.sh
-        scripts/ci/fuzz.sh)
+stages=(scripts/ci/static-package.sh scripts/ci/debian-packages.sh scripts/ci/windows-dll.sh
+        scripts/ci/valgrind.sh scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
 for stage in "${stages[@]}"; do
   echo "== $stage"
   "$stage"

@@ -39,4 +39,17 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046  # the flags are meant to split
 cc -Wall -Werror -o "$work/pc-host" "$source_dir/examples/host.c" $(pkg-config --cflags --libs 7318jpegzoom)
 LD_LIBRARY_PATH="$libdir" "$work/pc-host" | grep -E '^JPEG of [0-9]+ bytes$'
+
+# The element and the Python extension find the moved library by their run paths.
+plugin="$(find "$prefix" -name libgstjpegzoom.so)"
+if [ -n "$plugin" ]; then
+  GST_PLUGIN_PATH="$(dirname "$plugin")" GST_REGISTRY_1_0="$work/registry.bin" \
+    gst-launch-1.0 -q videotestsrc num-buffers=2 ! video/x-raw,format=YUY2,width=64,height=48 ! \
+    jpegzoom zoom=2 ! fakesink
+fi
+extension="$(find "$prefix" -name '_jpegzoom*.so')"
+if [ -n "$extension" ]; then
+  (cd "$work" && PYTHONPATH="$(dirname "$(dirname "$extension")")" PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 -c 'import jpegzoom; jpegzoom.zoom_yuy2(bytes(2 * 64 * 48), 32, 64, 48)')
+fi
 echo "install-test: passed"
