@@ -591,6 +591,10 @@ TEST(ZoomRegionStatus, PictureLargerThanTheLimitIsNotDecoded) {
   EXPECT_EQ(refused.result.jpegLength, 0);
   request.maxPicturePixels = 128 * 96;
   EXPECT_EQ(RunJpeg(jpeg, request).status, ZOOM_STATUS_PICTURE_LARGER);
+  // A width the decoder rounds up to its stride alignment is held to the
+  // limit as it is, not as rounded.
+  request.maxPicturePixels = 160 * 96;
+  EXPECT_EQ(RunJpeg(SmallJpeg(160, 96), request).status, ZOOM_STATUS_PICTURE_LARGER);
 
   // The default limit: 8192 x 8192 for small frames.
   testing::JpegOptions progressive;

@@ -31,6 +31,10 @@ enum class Outcome { kPacked, kNoPicture, kNoMemory };
 // a JPEG with any amount of trailing data decodes as with little.
 constexpr int32_t kMaxPacketBytes = (INT_MAX - 8 * AV_INPUT_BUFFER_PADDING_SIZE) / 8 + 2;
 
+// The most pixels the decoder's stride alignment adds to a picture: 63
+// columns on each of at most 65535 rows.
+constexpr int64_t kStrideAlignmentSlack = int64_t{63} * 65535;
+
 DecodedLayout LayoutOfFormat(int format) {
   switch (format) {
     case AV_PIX_FMT_YUVJ420P:
@@ -113,7 +117,13 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, const Yuy2Area& area,
   bool outOfMemory = false;
   context->opaque = &outOfMemory;
   context->get_buffer2 = GetPictureBuffer;
-  if (limits.maxPicturePixels > 0) context->max_pixels = limits.maxPicturePixels;
+  // The limit is checked on the frame header before decoding; the decoder's
+  // own check is only a backstop for a header that check did not see. It
+  // counts the picture's width rounded up to its stride alignment (at most
+  // 64), so it gets that much room: a picture within the limit always passes.
+  if (limits.maxPicturePixels > 0) {
+    context->max_pixels = limits.maxPicturePixels + kStrideAlignmentSlack;
+  }
   if (stopAtFirstError) context->err_recognition |= AV_EF_EXPLODE;
   const int opened = avcodec_open2(context, decoder, nullptr);
   Outcome outcome = IsOutOfMemory(opened) ? Outcome::kNoMemory : Outcome::kNoPicture;
