@@ -16,16 +16,6 @@
 namespace jpegzoom::bench {
 namespace {
 
-const char* LevelName(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::kScalar: return "Scalar";
-    case SimdLevel::kSse2: return "SSE2";
-    case SimdLevel::kAvx2: return "AVX2";
-    case SimdLevel::kAvx512: return "AVX512";
-  }
-  return "?";
-}
-
 void SetRate(benchmark::State& state, const Case& c) {
   state.counters["MP/s"] = benchmark::Counter(static_cast<double>(c.width) * c.height / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
@@ -76,10 +66,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     // At cropWidth = width the fast zoom returns at once (the identity); its
     // untimed frame restores would dominate the run.
-    for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2}) {
-      if (level > DetectSimdLevel() || c.cropWidth == c.width) continue;
+    for (SimdLevel level : {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2,
+                            SimdLevel::kAvx512, SimdLevel::kNeon}) {
+      if (LimitSimdLevel(DetectSimdLevel(), SimdLevelName(level)) != level) continue;
+      if (c.cropWidth == c.width) continue;
       benchmark::RegisterBenchmark(
-          (std::string("Zoom/") + LevelName(level) + "/" + c.Name()).c_str(),
+          (std::string("Zoom/") + SimdLevelName(level) + "/" + c.Name()).c_str(),
           [c, level](benchmark::State& s) {
             ZoomCase(s, c, [level](uint8_t* f, int32_t w, int32_t h, ZoomWindow win) {
               return ZoomYuy2InPlaceAtLevel(f, w, h, win, level);

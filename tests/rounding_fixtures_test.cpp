@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jpegenc/fast/encoder_kernels.h"
+#include "simd_levels.h"
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "zoom/zoom_yuy2_in_place.h"
@@ -51,8 +52,8 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
   JpegEncoderState state;
   ResetEncoderState(state);
   BuildQuantAndCategoryTables(state);
-  for (int level = 0; level <= static_cast<int>(DetectSimdLevel()); ++level) {
-    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(static_cast<SimdLevel>(level)).dctQuantize;
+  for (SimdLevel level : LevelsWithOwnKernels(SelectEncoderKernels)) {
+    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(level).dctQuantize;
     int index = 0;
     for (const DctFixture& f : kDctFixtures) {
       uint8_t samples[64];
@@ -64,7 +65,7 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
       std::vector<int16_t> zigzag(64);
       for (int i = 0; i < 64; ++i) zigzag[i] = block.natural[naturalOfZigzag.index[i]];
       EXPECT_EQ(zigzag, std::vector<int16_t>(f.coefficients, f.coefficients + 64))
-          << "fixture " << index << ", level " << level;
+          << "fixture " << index << ", level " << SimdLevelName(level);
       ++index;
     }
   }

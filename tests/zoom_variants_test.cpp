@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/zoom_source_area.h"
+#include "simd_levels.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_columns.h"
 #include "zoom/zoom_dyadic_rows.h"
@@ -33,17 +34,10 @@ struct ExactFrame {
   std::size_t size;
 };
 
-std::vector<SimdLevel> SupportedLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level :
-       {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
-    if (level <= DetectSimdLevel()) levels.push_back(level);
-  }
-  return levels;
-}
+std::vector<SimdLevel> SupportedLevels() { return LevelsToTest(); }
 
 std::string Describe(SimdLevel level, int32_t width, int32_t height, ZoomWindow w) {
-  return "level " + std::to_string(static_cast<int>(level)) + ", " + std::to_string(width) + "x" +
+  return std::string("level ") + SimdLevelName(level) + ", " + std::to_string(width) + "x" +
          std::to_string(height) + ", window (" + std::to_string(w.left) + ", " +
          std::to_string(w.top) + ", " + std::to_string(w.right) + ")";
 }
@@ -128,7 +122,7 @@ TEST(ZoomSourceArea, NothingOutsideItReachesTheZoomedFrame) {
     ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
     ExactFrame reference = scrambled.Copy();
     ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
-    EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kScalar, width, height, window);
+    EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kPortable, width, height, window);
     for (SimdLevel level : SupportedLevels()) {
       ExactFrame actual = scrambled.Copy();
       ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);

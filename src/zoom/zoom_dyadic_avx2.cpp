@@ -54,25 +54,25 @@ void SplitPairs(const uint8_t* row, int32_t first, int32_t end, uint8_t* luma, u
   }
 }
 
-#define JPEGZOOM_DYADIC_TARGET JPEGZOOM_TARGET("avx2")
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 
 // Sixteen pixels a register; each 128-bit lane holds eight, and the lanes
 // write consecutive output bytes.
 struct Words {
   using Vector = __m256i;
   static constexpr int32_t kLanes = 16;
-  JPEGZOOM_DYADIC_TARGET static Vector Load(const uint16_t* p) { return Load256(p); }
-  JPEGZOOM_DYADIC_TARGET static Vector Splat(uint16_t v) {
+  JPEGZOOM_KERNEL_TARGET static Vector Load(const uint16_t* p) { return Load256(p); }
+  JPEGZOOM_KERNEL_TARGET static Vector Splat(uint16_t v) {
     return _mm256_set1_epi16(static_cast<int16_t>(v));
   }
-  JPEGZOOM_DYADIC_TARGET static Vector Add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
-  JPEGZOOM_DYADIC_TARGET static Vector MulLow(Vector a, Vector b) {
+  JPEGZOOM_KERNEL_TARGET static Vector Add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
+  JPEGZOOM_KERNEL_TARGET static Vector MulLow(Vector a, Vector b) {
     return _mm256_mullo_epi16(a, b);
   }
-  JPEGZOOM_DYADIC_TARGET static Vector ShiftRight(Vector v, __m128i count) {
+  JPEGZOOM_KERNEL_TARGET static Vector ShiftRight(Vector v, __m128i count) {
     return _mm256_srl_epi16(v, count);
   }
-  JPEGZOOM_DYADIC_TARGET static void StorePixels(uint8_t* out, Vector y, Vector u, Vector v) {
+  JPEGZOOM_KERNEL_TARGET static void StorePixels(uint8_t* out, Vector y, Vector u, Vector v) {
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i uSums = _mm256_srli_epi32(_mm256_madd_epi16(u, ones), 1);
     const __m256i vSums = _mm256_srli_epi32(_mm256_madd_epi16(v, ones), 1);
@@ -83,7 +83,7 @@ struct Words {
 
 #include "zoom/zoom_dyadic_vertical-inl.h"
 
-#undef JPEGZOOM_DYADIC_TARGET
+#undef JPEGZOOM_KERNEL_TARGET
 
 }  // namespace
 

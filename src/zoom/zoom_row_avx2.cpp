@@ -9,7 +9,7 @@ namespace jpegzoom {
 namespace {
 
 // Only AVX2 itself: FMA would fuse the products and sums and change bytes.
-#define JPEGZOOM_ROW_TARGET JPEGZOOM_TARGET("avx2")
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 
 // Four doubles a register: one group of four pixels at a time.
 struct Lanes {
@@ -17,18 +17,18 @@ struct Lanes {
     __m256d fy;
     __m256d wy;
   };
-  JPEGZOOM_ROW_TARGET static Weights RowWeights(double fy, double wy) {
+  JPEGZOOM_KERNEL_TARGET static Weights RowWeights(double fy, double wy) {
     return {_mm256_set1_pd(fy), _mm256_set1_pd(wy)};
   }
-  JPEGZOOM_ROW_TARGET static __m128i Load16(const void* p) {
+  JPEGZOOM_KERNEL_TARGET static __m128i Load16(const void* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
-  JPEGZOOM_ROW_TARGET static __m128i Gather4(const uint8_t* row, const int32_t* offsets) {
+  JPEGZOOM_KERNEL_TARGET static __m128i Gather4(const uint8_t* row, const int32_t* offsets) {
     return _mm_i32gather_epi32(reinterpret_cast<const int*>(row), Load16(offsets), 1);
   }
   // Two 16-byte reads and a shuffle per sample; gathers where the group's
   // samples do not fit the windows.
-  JPEGZOOM_ROW_TARGET static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c,
+  JPEGZOOM_KERNEL_TARGET static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c,
                                                     int32_t j, int32_t group) {
     const int32_t lb = c.lumaWindow[group], cb = c.chromaWindow[group];
     if (lb < 0 || cb < 0) {
@@ -42,7 +42,7 @@ struct Lanes {
             _mm_shuffle_epi8(chroma, Load16(s + 32)), _mm_shuffle_epi8(chroma, Load16(s + 48)),
             _mm_shuffle_epi8(chroma, Load16(s + 64)), _mm_shuffle_epi8(chroma, Load16(s + 80))};
   }
-  JPEGZOOM_ROW_TARGET static __m128i Blend4(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
+  JPEGZOOM_KERNEL_TARGET static __m128i Blend4(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
                                             const double* fx, const double* wx, const Weights& w) {
     const __m256d fxv = _mm256_loadu_pd(fx);
     const __m256d wxv = _mm256_loadu_pd(wx);
@@ -52,7 +52,7 @@ struct Lanes {
     t = _mm256_add_pd(t, _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(p11), w.fy), fxv));
     return _mm256_cvttpd_epi32(t);
   }
-  JPEGZOOM_ROW_TARGET static __m128i BlendHorizontal4(__m128i p00, __m128i p10, const double* fx,
+  JPEGZOOM_KERNEL_TARGET static __m128i BlendHorizontal4(__m128i p00, __m128i p10, const double* fx,
                                                       const double* wx) {
     const __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(p10), _mm256_loadu_pd(fx)),
                                     _mm256_mul_pd(_mm256_cvtepi32_pd(p00), _mm256_loadu_pd(wx)));
@@ -62,7 +62,7 @@ struct Lanes {
 
 #include "zoom/zoom_row_vector-inl.h"
 
-#undef JPEGZOOM_ROW_TARGET
+#undef JPEGZOOM_KERNEL_TARGET
 
 }  // namespace
 

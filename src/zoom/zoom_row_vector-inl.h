@@ -1,13 +1,13 @@
 // The row loop of the vector kernels, four output pixels a step. Included in
 // an anonymous namespace by each kernel's file, after it defines
-// JPEGZOOM_ROW_TARGET and a type Lanes with, for its instruction set:
+// JPEGZOOM_KERNEL_TARGET and a type Lanes with, for its instruction set:
 //   Weights RowWeights(fy, wy)
 //   RowSamples LoadSamples(row, columns, j, group)   group = (j - vectorBegin) / 4
 //   __m128i Blend4(p00, p10, p01, p11, fx, wx, weights)
 //   __m128i BlendHorizontal4(p00, p10, fx, wx)
 // which return the truncated values as four int32 lanes.
 
-JPEGZOOM_ROW_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int32_t end,
+JPEGZOOM_KERNEL_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int32_t end,
                                        const ZoomRowSources& row, uint8_t* out) {
   const Lanes::Weights weights = Lanes::RowWeights(row.fy, row.wy);
   const bool vertical = row.fy != 0.0;

@@ -4,11 +4,8 @@
 
 #include "support/target_attributes.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define JPEGZOOM_HAVE_SSE2 1
-#include <emmintrin.h>
-#endif
 #if defined(JPEGZOOM_X86)
+#include <emmintrin.h>
 #include <tmmintrin.h>
 #endif
 
@@ -34,10 +31,10 @@ void GatherBlocksScalar(const uint8_t* const rows[8], int32_t width, int32_t fir
   }
 }
 
-#if defined(JPEGZOOM_HAVE_SSE2)
+#if defined(JPEGZOOM_X86)
 // Four block rows, each in the low eight bytes of a vector, stored as the
 // left halves of rows r to r + 3, then their right halves.
-inline void StoreFourRows(const __m128i* rows, uint8_t* block, int32_t r) {
+JPEGZOOM_TARGET("sse2") inline void StoreFourRows(const __m128i* rows, uint8_t* block, int32_t r) {
   const __m128i first = _mm_unpacklo_epi32(rows[0], rows[1]);  // 0L 1L 0R 1R
   const __m128i second = _mm_unpacklo_epi32(rows[2], rows[3]);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 4 * r), _mm_unpacklo_epi64(first, second));
@@ -53,7 +50,8 @@ void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t
   GatherBlocksScalar(rows, width, 0, blockColumns, yBlocks, cbBlocks, crBlocks);
 }
 
-#if defined(JPEGZOOM_HAVE_SSE2)
+#if defined(JPEGZOOM_X86)
+JPEGZOOM_TARGET("sse2")
 void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks) {
   const int32_t wholeBlocks = width / 8 < blockColumns ? width / 8 : blockColumns;

@@ -19,8 +19,8 @@ using GatherYuy2BandFn = void (*)(const uint8_t* const rows[8], int32_t width,
 void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                             uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
-// Whole blocks with SSE2, the partial edge block like the portable version.
-// Available wherever the compiler targets SSE2.
+// Whole blocks with SSE2, the partial edge block like the portable version;
+// x86 only.
 void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
