@@ -90,6 +90,10 @@ void BlendRowsVerticallySse2(const DyadicRows& rows, const uint16_t* upper,
 void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
 void BlendRowsVerticallyAvx2(const DyadicRows& rows, const uint16_t* upper,
                              const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
+#elif defined(JPEGZOOM_ARM64)
+void BlendRowHorizontallyNeon(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
+void BlendRowsVerticallyNeon(const DyadicRows& rows, const uint16_t* upper,
+                             const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
 #endif
 
 // The portable blends of columns [begin, end) of a source row, and of output

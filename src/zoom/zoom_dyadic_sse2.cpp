@@ -31,6 +31,7 @@ struct Words {
   JPEGZOOM_KERNEL_TARGET static Vector MulLow(Vector a, Vector b) {
     return _mm_mullo_epi16(a, b);
   }
+  JPEGZOOM_KERNEL_TARGET static __m128i ShiftCount(int32_t n) { return _mm_cvtsi32_si128(n); }
   JPEGZOOM_KERNEL_TARGET static Vector ShiftRight(Vector v, __m128i count) {
     return _mm_srl_epi16(v, count);
   }

@@ -3,7 +3,8 @@
 // namespace by each kernel's file, after it defines JPEGZOOM_KERNEL_TARGET
 // and a type Words with, for its instruction set:
 //   Vector, kLanes                     the register and its 16-bit lanes
-//   Vector Load(p), Splat(value), Add(a, b), MulLow(a, b), ShiftRight(v, count)
+//   Vector Load(p), Splat(value), Add(a, b), MulLow(a, b)
+//   ShiftRight(v, ShiftCount(n))       each lane shifted right by n bits
 //   void StorePixels(out, y, u, v)     kLanes output pixels from their luma and
 //                                      chroma, each pair's chroma summed and halved
 
@@ -15,7 +16,7 @@ JPEGZOOM_KERNEL_TARGET void BlendRowsMixed(const DyadicRows& rows, const uint16_
   const int32_t n = rows.columns->width;
   const Vector wy = Words::Splat(w.wy);
   const Vector fy = Words::Splat(w.fy);
-  const __m128i shift = _mm_cvtsi32_si128(MixShift(kMix, w));
+  const auto shift = Words::ShiftCount(MixShift(kMix, w));
   const auto blend = [&](int32_t at) JPEGZOOM_KERNEL_TARGET {
     const Vector upper = Words::Load(a + at);
     if constexpr (kMix == VerticalMix::kUpperOnly) {

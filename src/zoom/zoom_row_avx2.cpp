@@ -13,6 +13,7 @@ namespace {
 
 // Four doubles a register: one group of four pixels at a time.
 struct Lanes {
+  using Ints = __m128i;
   struct Weights {
     __m256d fy;
     __m256d wy;

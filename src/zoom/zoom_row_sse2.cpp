@@ -17,6 +17,7 @@ JPEGZOOM_KERNEL_TARGET inline __m128d HalfAsDoubles(__m128i lanes) {
 
 // Two doubles a register: each group of four pixels is blended in two halves.
 struct Lanes {
+  using Ints = __m128i;
   struct Weights {
     __m128d fy;
     __m128d wy;

@@ -27,6 +27,10 @@ Kernels SelectKernels(SimdLevel level) {
   if (level == SimdLevel::kSse2) {
     return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}};
   }
+#elif defined(JPEGZOOM_ARM64)
+  if (level == SimdLevel::kNeon) {
+    return {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}};
+  }
 #else
   (void)level;
 #endif

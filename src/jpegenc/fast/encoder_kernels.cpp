@@ -15,6 +15,10 @@ EncoderKernels SelectEncoderKernels(SimdLevel level) {
   if (level == SimdLevel::kSse2) {
     return {GatherYuy2BandSse2, DctQuantizeBlocksSse2, DctQuantizeWidenedBlocksSse2};
   }
+#elif defined(JPEGZOOM_ARM64)
+  if (level == SimdLevel::kNeon) {
+    return {GatherYuy2BandNeon, DctQuantizeBlocksNeon, DctQuantizeWidenedBlocksNeon};
+  }
 #else
   (void)level;
 #endif

@@ -28,6 +28,10 @@ void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blo
 void GatherYuy2BandSsse3(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                          uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
+// The same shuffles as table look-ups; AArch64 only.
+void GatherYuy2BandNeon(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                        uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
+
 }  // namespace jpegzoom
 
 #endif
