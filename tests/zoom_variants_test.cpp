@@ -296,7 +296,7 @@ TEST(ZoomColumns, VectorRangeKeepsReadsInsideTheRow) {
       const ZoomColumns c = BuildZoomColumns(reinterpret_cast<uint8_t*>(storage.data()), width,
                                              static_cast<double>(crop) / width, 0);
       EXPECT_EQ(c.vectorBegin % 2, 0);
-      EXPECT_EQ((c.vectorEnd - c.vectorBegin) % 4, 0);
+      EXPECT_EQ((c.vectorEnd - c.vectorBegin) % 8, 0);
       for (int32_t j = c.vectorBegin; j < c.vectorEnd; ++j) {
         EXPECT_LE(c.chromaRight[j] + 3, 2 * width - 1) << width << " " << crop << " " << j;
         EXPECT_LE(c.lumaLeft[j] + 3, 2 * width - 1);

@@ -38,10 +38,11 @@ struct Lanes {
     }
     const __m128i luma = Load16(row + lb);
     const __m128i chroma = Load16(row + cb);
-    const uint8_t* s = c.shuffles + 96 * group;
-    return {_mm_shuffle_epi8(luma, Load16(s)),        _mm_shuffle_epi8(luma, Load16(s + 16)),
-            _mm_shuffle_epi8(chroma, Load16(s + 32)), _mm_shuffle_epi8(chroma, Load16(s + 48)),
-            _mm_shuffle_epi8(chroma, Load16(s + 64)), _mm_shuffle_epi8(chroma, Load16(s + 80))};
+    const auto pick = [&](__m128i window, int32_t kind) JPEGZOOM_KERNEL_TARGET {
+      return _mm_shuffle_epi8(window, Load16(GroupShuffle(c, group, kind)));
+    };
+    return {pick(luma, kLumaLeft), pick(luma, kLumaRight), pick(chroma, kULeft),
+            pick(chroma, kURight), pick(chroma, kVLeft),   pick(chroma, kVRight)};
   }
   JPEGZOOM_KERNEL_TARGET static __m128i Blend4(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
                                             const double* fx, const double* wx, const Weights& w) {

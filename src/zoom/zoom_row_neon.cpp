@@ -87,9 +87,11 @@ struct Lanes {
     }
     const uint8x16_t luma = vld1q_u8(row + lb);
     const uint8x16_t chroma = vld1q_u8(row + cb);
-    const uint8_t* s = c.shuffles + 96 * group;
-    return {Bytes0(luma, s),        Bytes0(luma, s + 16),   Bytes0(chroma, s + 32),
-            Bytes0(chroma, s + 48), Bytes0(chroma, s + 64), Bytes0(chroma, s + 80)};
+    const auto pick = [&](uint8x16_t window, int32_t kind) {
+      return Bytes0(window, GroupShuffle(c, group, kind));
+    };
+    return {pick(luma, kLumaLeft), pick(luma, kLumaRight), pick(chroma, kULeft),
+            pick(chroma, kURight), pick(chroma, kVLeft),   pick(chroma, kVRight)};
   }
   template <int kHalf>
   static float64x2_t BlendHalf(int32x4_t p00, int32x4_t p10, int32x4_t p01, int32x4_t p11,

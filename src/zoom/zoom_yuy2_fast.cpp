@@ -21,7 +21,10 @@ struct Kernels {
 // The one place where the instruction set picks the kernels.
 Kernels SelectKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kAvx2 && level <= SimdLevel::kAvx512) {
+  if (level == SimdLevel::kAvx512) {
+    return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2}};
+  }
+  if (level == SimdLevel::kAvx2) {
     return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2}};
   }
   if (level == SimdLevel::kSse2) {
