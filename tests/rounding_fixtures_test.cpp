@@ -9,6 +9,7 @@
 #include "simd_levels.h"
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/jpeg_encoder_state.h"
+#include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 
 namespace jpegzoom {
@@ -79,6 +80,25 @@ TEST(RoundingFixtures, ZoomKeepsItsGrouping) {
     ASSERT_EQ(ZoomYuy2InPlace(frame.data(), f.width, f.height, {0, 0, f.cropWidth, 0}), 0);
     EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes)) << "fixture " << index;
     ++index;
+  }
+}
+
+// The same fixtures through the fast zoom at every level, the portable one
+// included: it shares its blend (bilinear_blend.h) with the reference, so a
+// change to that blend shows here even where no vector kernel runs.
+TEST(RoundingFixtures, EveryZoomLevelKeepsTheGrouping) {
+  for (SimdLevel level : LevelsToTest()) {
+    int index = 0;
+    for (const ZoomFixture& f : kZoomFixtures) {
+      const size_t bytes = 2 * static_cast<size_t>(f.width) * f.height;
+      std::vector<uint8_t> frame(f.frame, f.frame + bytes);
+      ASSERT_EQ(ZoomYuy2InPlaceAtLevel(frame.data(), f.width, f.height, {0, 0, f.cropWidth, 0},
+                                       level),
+                0);
+      EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes))
+          << "fixture " << index << ", level " << SimdLevelName(level);
+      ++index;
+    }
   }
 }
 
