@@ -25,8 +25,6 @@
 // of line when they take or return several vectors.
 #if defined(__GNUC__) || defined(__clang__)
 #define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#define JPEGZOOM_ALWAYS_INLINE __forceinline
 #else
 #define JPEGZOOM_ALWAYS_INLINE inline
 #endif
