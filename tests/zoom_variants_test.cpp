@@ -12,6 +12,7 @@
 #include "support/cpu_features.h"
 #include "zoom/zoom_columns.h"
 #include "zoom/zoom_dyadic_rows.h"
+#include "zoom/zoom_dyadic_shuffle_plan.h"
 #include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 
@@ -253,15 +254,19 @@ TEST(DyadicRows, ShuffleBlocksRunUntilTheRowEndsOrClamps) {
     const int32_t bits = DyadicStepBits(k);
     ASSERT_GE(bits, 0);
     std::vector<double> columnStorage(ZoomColumnsBytes(c.width) / sizeof(double) + 1);
-    std::vector<double> rowStorage(DyadicRowsBytes(c.width) / sizeof(double) + 1);
+    const DyadicKernels kernels{BlendRowHorizontallyScalar, BlendRowsVerticallyScalar};
+    std::vector<double> rowStorage(DyadicRowsBytes(c.width, kernels) / sizeof(double) + 1);
+    std::vector<uint8_t> planStorage(ShufflePlanBytes(c.width));
     const ZoomColumns columns = BuildZoomColumns(
         reinterpret_cast<uint8_t*>(columnStorage.data()), c.width, k, c.window.left & ~1);
     const DyadicRows rows =
-        BuildDyadicRows(reinterpret_cast<uint8_t*>(rowStorage.data()), columns, k, bits,
-                        {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar});
-    EXPECT_EQ(rows.blocks.end, c.blocksEnd) << c.width << " " << c.window.left << " "
+        BuildDyadicRows(reinterpret_cast<uint8_t*>(rowStorage.data()), columns, k, bits, kernels);
+    EXPECT_EQ(rows.shuffle, nullptr);  // the portable kernels do not ask for it
+    ShufflePlan plan;
+    BuildShufflePlan(plan, planStorage.data(), rows, k);
+    EXPECT_EQ(plan.blocks.end, c.blocksEnd) << c.width << " " << c.window.left << " "
                                             << c.window.right;
-    EXPECT_LE(rows.endPair, c.width / 2);
+    EXPECT_LE(plan.endPair, c.width / 2);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "zoom/zoom_dyadic_rows.h"
+#include "zoom/zoom_dyadic_shuffle_plan.h"
 
 #if defined(JPEGZOOM_X86)
 #include <immintrin.h>
@@ -94,9 +95,10 @@ struct Words {
 // (left, right) samples and one multiply-add of bytes blends them.
 JPEGZOOM_TARGET("avx2")
 void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend) {
-  const ShuffleBlocks& b = rows.blocks;
+  const ShufflePlan& plan = *rows.shuffle;
+  const ShuffleBlocks& b = plan.blocks;
   const int32_t n = rows.columns->width;
-  SplitPairs(row, rows.firstPair, rows.endPair, rows.lumaPlane, rows.uPlane, rows.vPlane);
+  SplitPairs(row, plan.firstPair, plan.endPair, plan.lumaPlane, plan.uPlane, plan.vPlane);
   // Held in locals, which the stores into the blends cannot change.
   __m256i lumaShuffle[2], chromaShuffle[2], lumaWeight[2], chromaWeight[2];
   const uint8_t* luma[2];
@@ -107,9 +109,9 @@ void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, ui
     chromaShuffle[s] = Load256(b.chromaShuffle[s]);
     lumaWeight[s] = Load256(b.lumaWeight[s]);
     chromaWeight[s] = Load256(b.chromaWeight[s]);
-    luma[s] = rows.lumaPlane + b.lumaBase[s];
-    u[s] = rows.uPlane + b.chromaBase[s];
-    v[s] = rows.vPlane + b.chromaBase[s];
+    luma[s] = plan.lumaPlane + b.lumaBase[s];
+    u[s] = plan.uPlane + b.chromaBase[s];
+    v[s] = plan.vPlane + b.chromaBase[s];
   }
   const std::ptrdiff_t lumaAdvance = b.advance, chromaAdvance = b.advance / 2;
   const int32_t end = b.end;

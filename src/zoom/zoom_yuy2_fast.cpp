@@ -22,10 +22,10 @@ struct Kernels {
 Kernels SelectKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
   if (level == SimdLevel::kAvx512) {
-    return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2}};
+    return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}};
   }
   if (level == SimdLevel::kAvx2) {
-    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2}};
+    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}};
   }
   if (level == SimdLevel::kSse2) {
     return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}};
@@ -84,7 +84,8 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
   HeapBuffer columnStorage(ZoomColumnsBytes(width));
   HeapBuffer rowBuffer(rowBytes);
   const int32_t dyadicBits = DyadicStepBits(k);
-  HeapBuffer dyadicStorage(dyadicBits >= 0 ? DyadicRowsBytes(width) : 0);
+  const Kernels kernels = SelectKernels(level);
+  HeapBuffer dyadicStorage(dyadicBits >= 0 ? DyadicRowsBytes(width, kernels.dyadic) : 0);
   if (!planStorage.ok() || !columnStorage.ok() || !rowBuffer.ok() || !dyadicStorage.ok()) {
     return -1;
   }
@@ -105,7 +106,6 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
   }
   const uint8_t* source = inPlace ? frame : sourceCopy.data();
   const ZoomColumns columns = BuildZoomColumns(columnStorage.data(), width, k, leftEven);
-  const Kernels kernels = SelectKernels(level);
   DyadicRows dyadic{};
   if (dyadicBits >= 0) {
     dyadic = BuildDyadicRows(dyadicStorage.data(), columns, k, dyadicBits, kernels.dyadic);
