@@ -1,8 +1,6 @@
 #include "zoom/zoom_dyadic_rows.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "zoom/zoom_dyadic_shuffle_plan.h"
