@@ -1,68 +1,50 @@
 #include "support/cpu_features.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "support/target_attributes.h"
 
-#if defined(JPEGZOOM_X86)
-#if defined(_MSC_VER) && !defined(__clang__)
+#if defined(JPEGZOOM_X86) && !defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
 #include <intrin.h>
-#else
-#include <cpuid.h>
-#endif
+#define JPEGZOOM_CPUID_BY_HAND 1
 #endif
 
 namespace jpegzoom {
 namespace {
 
-#if defined(JPEGZOOM_X86)
-struct CpuidRegisters {
-  uint32_t eax, ebx, ecx, edx;
-};
-
-CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) {
-  CpuidRegisters r{};
-#if defined(_MSC_VER) && !defined(__clang__)
-  int values[4];
-  __cpuidex(values, static_cast<int>(leaf), static_cast<int>(subleaf));
-  r = {static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]),
-       static_cast<uint32_t>(values[2]), static_cast<uint32_t>(values[3])};
-#else
-  __cpuid_count(leaf, subleaf, r.eax, r.ebx, r.ecx, r.edx);
-#endif
-  return r;
+#if defined(JPEGZOOM_X86) && !defined(JPEGZOOM_CPUID_BY_HAND)
+// gcc's and clang's runtime reads cpuid and XCR0 once per process; asking it
+// costs nothing, where cpuid itself can take microseconds under a hypervisor.
+SimdLevel X86Level() {
+  __builtin_cpu_init();
+  // F, DQ, BW and VL, with the opmask and upper ZMM state saved by the OS.
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+    return SimdLevel::kAvx512;
+  }
+  // AVX2 kernels also use SSSE3 and SSE4.1 instructions, which every AVX2 CPU has.
+  if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;
+  return __builtin_cpu_supports("sse2") ? SimdLevel::kSse2 : SimdLevel::kPortable;
 }
-
-// The register state the operating system saves on a context switch (XCR0).
-JPEGZOOM_TARGET("xsave") uint64_t SavedRegisterState() {
-#if defined(_MSC_VER) && !defined(__clang__)
-  return _xgetbv(0);
-#else
-  uint32_t low, high;
-  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return (static_cast<uint64_t>(high) << 32) | low;
-#endif
-}
-
-bool Bit(uint32_t word, int bit) { return ((word >> bit) & 1) != 0; }
+#elif defined(JPEGZOOM_X86)
+// MSVC: the same questions asked of cpuid and XCR0 directly.
+bool Bit(int word, int bit) { return ((static_cast<unsigned>(word) >> bit) & 1) != 0; }
 
 SimdLevel X86Level() {
-  const uint32_t maxLeaf = Cpuid(0, 0).eax;
+  int basic[4], extended[4];
+  __cpuid(basic, 0);
+  const int maxLeaf = basic[0];
   if (maxLeaf < 1) return SimdLevel::kPortable;
-  const CpuidRegisters basic = Cpuid(1, 0);
-  if (!Bit(basic.edx, 26)) return SimdLevel::kPortable;  // SSE2
-  // AVX2 kernels also use SSSE3 and SSE4.1 instructions, which every AVX2 CPU has.
-  const bool osSavesYmm = Bit(basic.ecx, 27) && (SavedRegisterState() & 0x6) == 0x6;
-  if (!osSavesYmm || !Bit(basic.ecx, 28) || maxLeaf < 7) return SimdLevel::kSse2;
-  const CpuidRegisters extended = Cpuid(7, 0);
-  if (!Bit(extended.ebx, 5)) return SimdLevel::kSse2;  // AVX2
-  // F, DQ, BW and VL, and the opmask and upper ZMM state saved by the OS.
-  const bool avx512 = Bit(extended.ebx, 16) && Bit(extended.ebx, 17) &&
-                      Bit(extended.ebx, 30) && Bit(extended.ebx, 31) &&
-                      (SavedRegisterState() & 0xE6) == 0xE6;
+  __cpuidex(basic, 1, 0);
+  if (!Bit(basic[3], 26)) return SimdLevel::kPortable;  // SSE2
+  const bool osSavesYmm = Bit(basic[2], 27) && (_xgetbv(0) & 0x6) == 0x6;
+  if (!osSavesYmm || !Bit(basic[2], 28) || maxLeaf < 7) return SimdLevel::kSse2;
+  __cpuidex(extended, 7, 0);
+  if (!Bit(extended[1], 5)) return SimdLevel::kSse2;  // AVX2
+  const bool avx512 = Bit(extended[1], 16) && Bit(extended[1], 17) && Bit(extended[1], 30) &&
+                      Bit(extended[1], 31) && (_xgetbv(0) & 0xE6) == 0xE6;
   return avx512 ? SimdLevel::kAvx512 : SimdLevel::kAvx2;
 }
 #endif
