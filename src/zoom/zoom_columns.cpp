@@ -75,8 +75,7 @@ void BuildShuffles(ZoomColumns& c) {
 }  // namespace
 
 std::size_t ZoomColumnsBytes(int32_t width) {
-  return static_cast<std::size_t>(width) *
-             (4 * sizeof(double) + 4 * sizeof(float) + 4 * sizeof(int32_t)) +
+  return static_cast<std::size_t>(width) * (4 * sizeof(double) + 4 * sizeof(int32_t)) +
          static_cast<std::size_t>(ShuffleGroups(width)) * (2 * sizeof(int32_t) + 16 * kShuffleKinds);
 }
 
@@ -88,12 +87,7 @@ ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t 
   c.lumaWx = doubles + width;
   c.chromaFx = doubles + 2 * width;
   c.chromaWx = doubles + 3 * width;
-  float* singles = reinterpret_cast<float*>(doubles + 4 * width);
-  c.lumaFxSingle = singles;
-  c.lumaWxSingle = singles + width;
-  c.chromaFxSingle = singles + 2 * width;
-  c.chromaWxSingle = singles + 3 * width;
-  int32_t* offsets = reinterpret_cast<int32_t*>(singles + 4 * width);
+  int32_t* offsets = reinterpret_cast<int32_t*>(doubles + 4 * width);
   c.lumaLeft = offsets;
   c.lumaRight = offsets + width;
   c.chromaLeft = offsets + 2 * width;
@@ -118,10 +112,6 @@ ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t 
     c.chromaRight[j] = secondOfPair ? 4 * Clamp((col >> 1) + 1, lastPair) + 1 : c.chromaLeft[j];
     c.chromaFx[j] = secondOfPair ? fx : 0.0;
     c.chromaWx[j] = secondOfPair ? wx : 1.0;
-    c.lumaFxSingle[j] = static_cast<float>(c.lumaFx[j]);
-    c.lumaWxSingle[j] = static_cast<float>(c.lumaWx[j]);
-    c.chromaFxSingle[j] = static_cast<float>(c.chromaFx[j]);
-    c.chromaWxSingle[j] = static_cast<float>(c.chromaWx[j]);
   }
   FindVectorColumns(c);
   BuildShuffles(c);

@@ -16,12 +16,6 @@ struct ZoomColumns {
   double* lumaWx;
   double* chromaFx;
   double* chromaWx;
-  // The same weights rounded to single precision, for the kernels that blend
-  // in single precision where that is provably exact.
-  float* lumaFxSingle;
-  float* lumaWxSingle;
-  float* chromaFxSingle;
-  float* chromaWxSingle;
   int32_t* lumaLeft;     // byte of the left luma sample
   int32_t* lumaRight;    // byte of the right luma sample
   int32_t* chromaLeft;   // U byte of the left pair; its V follows 2 bytes on
