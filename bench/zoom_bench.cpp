@@ -9,6 +9,7 @@
 
 #include "api/split_yuy2_to_planar422.h"
 #include "bench_frames.h"
+#include "peer_pipeline.h"
 #include "run_benchmarks.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_yuy2_fast.h"
@@ -16,16 +17,6 @@
 
 namespace jpegzoom::bench {
 namespace {
-
-const char* LevelName(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::kScalar: return "Scalar";
-    case SimdLevel::kSse2: return "SSE2";
-    case SimdLevel::kAvx2: return "AVX2";
-    case SimdLevel::kAvx512: return "AVX512";
-  }
-  return "?";
-}
 
 void SetRate(benchmark::State& state, const Case& c) {
   state.counters["MP/s"] = benchmark::Counter(static_cast<double>(c.width) * c.height / 1e6,
@@ -60,6 +51,24 @@ void ZoomCase(benchmark::State& state, const Case& c, Zoom zoom, Place place = P
   SetRate(state, c);
 }
 
+// The peer's zoom stage: libswscale's bilinear scale of the same window into
+// planar 4:4:4, its context set up per call as in the peer pipeline.
+void PeerZoomCase(benchmark::State& state, const Case& c) {
+  const std::vector<uint8_t> frame = MakeYuy2Frame(c.width, c.height, c.picture);
+  Planes444 planes;
+  if (!planes.Allocate(c.width, c.height)) {
+    state.SkipWithError("no memory");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        PeerScaleYuy2(frame.data(), c.width, c.height, c.cropWidth, c.CropHeight(), planes));
+    benchmark::ClobberMemory();
+  }
+  planes.Release();
+  SetRate(state, c);
+}
+
 void SplitCase(benchmark::State& state, const Case& c) {
   const std::vector<uint8_t> frame = MakeYuy2Frame(c.width, c.height, c.picture);
   const size_t pixels = static_cast<size_t>(c.width) * c.height;
@@ -78,21 +87,32 @@ int main(int argc, char** argv) {
   using namespace jpegzoom;
   using namespace jpegzoom::bench;
   std::vector<Case> cases = StandardCases();
-  // A step that is not a multiple of 1/16, for the double-precision kernels.
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
+  // Steps that are not multiples of 1/16, for the double-precision kernels:
+  // width / 2 + 1, 1.5x and a slider's 1.1x.
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080},
+                      std::pair{3840, 2160}}) {
     cases.push_back({w, h, w / 2 + 1, Picture::kNatural, "w/2+1"});
+    cases.push_back({w, h, (w * 2 / 3) & ~1, Picture::kNatural, "1.5x"});
+    cases.push_back({w, h, (w * 10 / 11) & ~1, Picture::kNatural, "1.1x"});
   }
   for (const Case& c : cases) {
     if (c.picture != Picture::kNatural) continue;  // the zoom does not look at the values
     benchmark::RegisterBenchmark(("Zoom/Reference/" + c.Name()).c_str(),
                                  [c](benchmark::State& s) { ZoomCase(s, c, ZoomYuy2InPlace); })
         ->Unit(benchmark::kMillisecond);
+    if (c.cropWidth != c.width) {
+      benchmark::RegisterBenchmark(("Zoom/Peer/" + c.Name()).c_str(),
+                                   [c](benchmark::State& s) { PeerZoomCase(s, c); })
+          ->Unit(benchmark::kMillisecond);
+    }
     // At cropWidth = width the fast zoom returns at once (the identity); its
     // untimed frame restores would dominate the run.
-    for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2}) {
-      if (level > DetectSimdLevel() || c.cropWidth == c.width) continue;
+    for (SimdLevel level : {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2,
+                            SimdLevel::kAvx512, SimdLevel::kNeon}) {
+      if (LimitSimdLevel(DetectSimdLevel(), SimdLevelName(level)) != level) continue;
+      if (c.cropWidth == c.width) continue;
       benchmark::RegisterBenchmark(
-          (std::string("Zoom/") + LevelName(level) + "/" + c.Name()).c_str(),
+          (std::string("Zoom/") + SimdLevelName(level) + "/" + c.Name()).c_str(),
           [c, level](benchmark::State& s) {
             ZoomCase(s, c, [level](uint8_t* f, int32_t w, int32_t h, ZoomWindow win) {
               return ZoomYuy2InPlaceAtLevel(f, w, h, win, level);
@@ -101,9 +121,9 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
     if (c.cropWidth != c.width) {
-      const SimdLevel best = std::min(DetectSimdLevel(), SimdLevel::kAvx2);
+      const SimdLevel best = DetectSimdLevel();
       benchmark::RegisterBenchmark(
-          (std::string("ZoomCentre/") + LevelName(best) + "/" + c.Name()).c_str(),
+          (std::string("ZoomCentre/") + SimdLevelName(best) + "/" + c.Name()).c_str(),
           [c, best](benchmark::State& s) {
             ZoomCase(
                 s, c,

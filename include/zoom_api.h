@@ -264,12 +264,16 @@ ZOOM_API int32_t ZoomJPEGRegion(const ZoomRequest* request, ZoomResult* result);
  */
 ZOOM_API int32_t ZoomYUY2Region(const ZoomRequest* request, ZoomResult* result);
 
-/* ZoomLibraryInfo.simdLevels: instruction sets with kernels compiled in. The
- * fastest one the CPU supports is chosen at each call. */
+/* ZoomLibraryInfo.simdLevels: instruction sets with kernels compiled in, named
+ * as the JPEGZOOM_SIMD environment variable names them. The fastest one the
+ * CPU supports (or the lower one JPEGZOOM_SIMD asks for) is chosen at each
+ * call. */
 enum {
-  ZOOM_SIMD_SCALAR = 1,
+  ZOOM_SIMD_PORTABLE = 1,
   ZOOM_SIMD_SSE2 = 2,
-  ZOOM_SIMD_AVX2 = 4
+  ZOOM_SIMD_AVX2 = 4,
+  ZOOM_SIMD_AVX512 = 8,
+  ZOOM_SIMD_NEON = 16
 };
 
 typedef struct ZoomLibraryInfo {
@@ -283,7 +287,7 @@ typedef struct ZoomLibraryInfo {
   int32_t versionBuild;
   /* "major.minor.patch.build". */
   const char* version;
-  /* ZOOM_SIMD_ flags, and the same as a list such as "scalar sse2 avx2". */
+  /* ZOOM_SIMD_ flags, and the same as a list such as "portable sse2 avx2 avx512". */
   int32_t simdLevels;
   const char* simdLevelNames;
   /* The FFmpeg headers the library was built against, as

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the library and runs every test: the suite,
-# the Windows DLL cross build, valgrind, the sanitizers and the fuzzers.
+# the Windows DLL cross build, the aarch64 cross build under qemu, valgrind,
+# the sanitizers and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 stages=(scripts/ci/static-package.sh scripts/ci/debian-packages.sh scripts/ci/windows-dll.sh
-        scripts/ci/valgrind.sh scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
+        scripts/ci/aarch64.sh scripts/ci/valgrind.sh scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
 for stage in "${stages[@]}"; do
   echo "== $stage"
   "$stage"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "ready_encoder_state.h"
 #include "jpegenc/jpeg_encoder_state.h"
@@ -9,6 +10,10 @@
 
 namespace jpegzoom {
 namespace {
+
+// categoryOfValue points into the record, so a copy would point into the original.
+static_assert(!std::is_copy_constructible_v<JpegEncoderState> &&
+              !std::is_copy_assignable_v<JpegEncoderState>);
 
 class EncoderTables : public ::testing::Test {
  protected:

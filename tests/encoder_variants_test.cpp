@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "api/frame_pipeline.h"
+#include "api/reference_frame_pipeline.h"
+#include "simd_levels.h"
 #include "api/split_yuy2_to_planar422.h"
 #include "jpegenc/block_coder.h"
 #include "jpegenc/fast/encoder_kernels.h"
@@ -27,13 +29,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<SimdLevel> SupportedLevels() {
-  std::vector<SimdLevel> levels;
-  for (int level = 0; level <= static_cast<int>(DetectSimdLevel()); ++level) {
-    levels.push_back(static_cast<SimdLevel>(level));
-  }
-  return levels;
-}
+std::vector<SimdLevel> SupportedLevels() { return LevelsWithOwnKernels(SelectEncoderKernels); }
 
 enum class Picture { kNoise, kNatural, kFlat, kSaturatedEdges };
 
@@ -121,7 +117,7 @@ TEST(FastEncoder, MatchesReferenceOverManySizesAndPictures) {
         for (SimdLevel level : SupportedLevels()) {
           ASSERT_EQ(FastStream(frame, width, height, capacity, level), expected)
               << "picture " << static_cast<int>(picture) << ", " << width << " x " << height
-              << ", level " << static_cast<int>(level);
+              << ", level " << SimdLevelName(level);
         }
       }
     }
@@ -135,7 +131,7 @@ TEST(FastEncoder, MatchesReferenceOnFullHdFrames) {
     const Bytes expected = ReferenceStream(frame, 1920, 1080, capacity);
     for (SimdLevel level : SupportedLevels()) {
       EXPECT_EQ(FastStream(frame, 1920, 1080, capacity, level), expected)
-          << "picture " << static_cast<int>(picture) << ", level " << static_cast<int>(level);
+          << "picture " << static_cast<int>(picture) << ", level " << SimdLevelName(level);
     }
   }
 }
@@ -157,7 +153,7 @@ TEST(FastEncoder, CapacityDecidesLikeTheReference) {
       for (SimdLevel level : SupportedLevels()) {
         EXPECT_EQ(FastStream(frame, width, height, capacity, level), expected)
             << "picture " << static_cast<int>(picture) << ", capacity " << capacity << " of "
-            << full << ", level " << static_cast<int>(level);
+            << full << ", level " << SimdLevelName(level);
       }
     }
   }

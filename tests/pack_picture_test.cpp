@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decode/pack_picture_to_yuy2.h"
+#include "simd_levels.h"
 
 namespace jpegzoom {
 namespace {
@@ -152,51 +153,54 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PackPictureToYuy2Test, ::testing::ValuesIn(kCa
                          [](const auto& info) { return info.param.name; });
 
 // Rows wide enough for the vector steps, at every width around them and odd
-// ones, against the packing written out pixel by pixel.
+// ones, against the packing written out pixel by pixel, at every level.
 TEST(PackPictureToYuy2, WideRowsMatchThePixelByPixelPacking) {
   std::mt19937 random(3);
-  for (PictureLayout layout : {PictureLayout::kYuv420, PictureLayout::kYuv422, PictureLayout::kGrey}) {
-    for (int32_t width = 1; width <= 70; ++width) {
-      const int32_t height = 4;
-      const int32_t chromaWidth = (width + 1) / 2;
-      const int32_t chromaHeight = layout == PictureLayout::kYuv420 ? height / 2 : height;
-      Bytes planes[3] = {Bytes(static_cast<size_t>(width) * height),
-                         Bytes(static_cast<size_t>(chromaWidth) * chromaHeight),
-                         Bytes(static_cast<size_t>(chromaWidth) * chromaHeight)};
-      for (Bytes& plane : planes) {
-        for (uint8_t& sample : plane) sample = static_cast<uint8_t>(random());
-      }
-      PictureView view;
-      view.layout = layout;
-      view.width = width;
-      view.height = height;
-      const int32_t strides[3] = {width, chromaWidth, chromaWidth};
-      for (int p = 0; p < 3; ++p) {
-        view.planes[p] = planes[p].data();
-        view.strides[p] = strides[p];
-      }
-      // Wide black tails too, and a row below the picture left alone.
-      const int32_t frameWidth = 2 * width + 2;
-      Bytes frame(2 * static_cast<size_t>(frameWidth) * (height + 1), kX);
-      PackPictureToYuy2(view, {frame.data(), frameWidth, frameWidth, height});
-
-      Bytes expected(frame.size(), kX);
-      for (size_t at = 0; at < 2 * static_cast<size_t>(frameWidth) * height; at += 2) {
-        expected[at] = kY;
-        expected[at + 1] = kC;
-      }
-      for (int32_t i = 0; i < height; ++i) {
-        const int32_t chromaRow = layout == PictureLayout::kYuv420 ? i / 2 : i;
-        for (int32_t j = 0; j < width; ++j) {
-          uint8_t* out = &expected[2 * (static_cast<size_t>(i) * frameWidth + j)];
-          out[0] = planes[0][static_cast<size_t>(i) * width + j];
-          const Bytes& chroma = planes[j % 2 == 0 ? 1 : 2];
-          out[1] = layout == PictureLayout::kGrey
-                       ? 0x80
-                       : chroma[static_cast<size_t>(chromaRow) * chromaWidth + j / 2];
+  for (SimdLevel level : LevelsToTest()) {
+    for (PictureLayout layout : {PictureLayout::kYuv420, PictureLayout::kYuv422, PictureLayout::kGrey}) {
+      for (int32_t width = 1; width <= 70; ++width) {
+        const int32_t height = 4;
+        const int32_t chromaWidth = (width + 1) / 2;
+        const int32_t chromaHeight = layout == PictureLayout::kYuv420 ? height / 2 : height;
+        Bytes planes[3] = {Bytes(static_cast<size_t>(width) * height),
+                           Bytes(static_cast<size_t>(chromaWidth) * chromaHeight),
+                           Bytes(static_cast<size_t>(chromaWidth) * chromaHeight)};
+        for (Bytes& plane : planes) {
+          for (uint8_t& sample : plane) sample = static_cast<uint8_t>(random());
         }
+        PictureView view;
+        view.layout = layout;
+        view.width = width;
+        view.height = height;
+        const int32_t strides[3] = {width, chromaWidth, chromaWidth};
+        for (int p = 0; p < 3; ++p) {
+          view.planes[p] = planes[p].data();
+          view.strides[p] = strides[p];
+        }
+        // Wide black tails too, and a row below the picture left alone.
+        const int32_t frameWidth = 2 * width + 2;
+        Bytes frame(2 * static_cast<size_t>(frameWidth) * (height + 1), kX);
+        PackPictureToYuy2AtLevel(view, {frame.data(), frameWidth, frameWidth, height}, level);
+
+        Bytes expected(frame.size(), kX);
+        for (size_t at = 0; at < 2 * static_cast<size_t>(frameWidth) * height; at += 2) {
+          expected[at] = kY;
+          expected[at + 1] = kC;
+        }
+        for (int32_t i = 0; i < height; ++i) {
+          const int32_t chromaRow = layout == PictureLayout::kYuv420 ? i / 2 : i;
+          for (int32_t j = 0; j < width; ++j) {
+            uint8_t* out = &expected[2 * (static_cast<size_t>(i) * frameWidth + j)];
+            out[0] = planes[0][static_cast<size_t>(i) * width + j];
+            const Bytes& chroma = planes[j % 2 == 0 ? 1 : 2];
+            out[1] = layout == PictureLayout::kGrey
+                         ? 0x80
+                         : chroma[static_cast<size_t>(chromaRow) * chromaWidth + j / 2];
+          }
+        }
+        ASSERT_EQ(frame, expected) << "width " << width << ", layout " << static_cast<int>(layout)
+                                   << ", level " << SimdLevelName(level);
       }
-      ASSERT_EQ(frame, expected) << "width " << width << ", layout " << static_cast<int>(layout);
     }
   }
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "jpegenc/fast/encoder_kernels.h"
+#include "simd_levels.h"
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/jpeg_encoder_state.h"
+#include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
@@ -52,8 +54,8 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
   JpegEncoderState state;
   ResetEncoderState(state);
   BuildQuantAndCategoryTables(state);
-  for (int level = 0; level <= static_cast<int>(DetectSimdLevel()); ++level) {
-    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(static_cast<SimdLevel>(level)).dctQuantize;
+  for (SimdLevel level : LevelsWithOwnKernels(SelectEncoderKernels)) {
+    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(level).dctQuantize;
     int index = 0;
     for (const DctFixture& f : kDctFixtures) {
       uint8_t samples[64];
@@ -65,7 +67,7 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
       std::vector<int16_t> zigzag(64);
       for (int i = 0; i < 64; ++i) zigzag[i] = block.natural[naturalOfZigzag.index[i]];
       EXPECT_EQ(zigzag, std::vector<int16_t>(f.coefficients, f.coefficients + 64))
-          << "fixture " << index << ", level " << level;
+          << "fixture " << index << ", level " << SimdLevelName(level);
       ++index;
     }
   }
@@ -111,6 +113,25 @@ TEST(RoundingFixtures, RegionExportAtTheCornerKeepsThem) {
     EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes)) << "fixture " << index;
     EXPECT_EQ(stream, plain) << "fixture " << index;
     ++index;
+  }
+}
+
+// The same fixtures through the fast zoom at every level, the portable one
+// included: it shares its blend (bilinear_blend.h) with the reference, so a
+// change to that blend shows here even where no vector kernel runs.
+TEST(RoundingFixtures, EveryZoomLevelKeepsTheGrouping) {
+  for (SimdLevel level : LevelsToTest()) {
+    int index = 0;
+    for (const ZoomFixture& f : kZoomFixtures) {
+      const size_t bytes = 2 * static_cast<size_t>(f.width) * f.height;
+      std::vector<uint8_t> frame(f.frame, f.frame + bytes);
+      ASSERT_EQ(ZoomYuy2InPlaceAtLevel(frame.data(), f.width, f.height, {0, 0, f.cropWidth, 0},
+                                       level),
+                0);
+      EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes))
+          << "fixture " << index << ", level " << SimdLevelName(level);
+      ++index;
+    }
   }
 }
 

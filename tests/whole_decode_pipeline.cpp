@@ -4,6 +4,7 @@
 
 #include "api/argument_contract.h"
 #include "api/frame_pipeline.h"
+#include "api/reference_frame_pipeline.h"
 #include "decode/decode_jpeg_to_yuy2.h"
 #include "zoom_api.h"
 

@@ -661,11 +661,17 @@ TEST(ZoomLibraryInfo, VersionAndBuild) {
       std::to_string(info->versionPatch) + "." + std::to_string(info->versionBuild);
   EXPECT_EQ(dotted, info->version);
   EXPECT_EQ(std::string(info->version), JPEGZOOM_PROJECT_VERSION);
-  EXPECT_NE(info->simdLevels & ZOOM_SIMD_SCALAR, 0);
-  EXPECT_NE(std::string(info->simdLevelNames).find("scalar"), std::string::npos);
-#if defined(__x86_64__) || defined(__i386__)
-  EXPECT_EQ(info->simdLevels, ZOOM_SIMD_SCALAR | ZOOM_SIMD_SSE2 | ZOOM_SIMD_AVX2);
-  EXPECT_EQ(std::string(info->simdLevelNames), "scalar sse2 avx2");
+  EXPECT_NE(info->simdLevels & ZOOM_SIMD_PORTABLE, 0);
+  EXPECT_NE(std::string(info->simdLevelNames).find("portable"), std::string::npos);
+#if defined(JPEGZOOM_NO_SIMD)
+  EXPECT_EQ(info->simdLevels, ZOOM_SIMD_PORTABLE);
+#elif defined(__x86_64__) || defined(__i386__)
+  EXPECT_EQ(info->simdLevels,
+            ZOOM_SIMD_PORTABLE | ZOOM_SIMD_SSE2 | ZOOM_SIMD_AVX2 | ZOOM_SIMD_AVX512);
+  EXPECT_EQ(std::string(info->simdLevelNames), "portable sse2 avx2 avx512");
+#elif defined(__aarch64__)
+  EXPECT_EQ(info->simdLevels, ZOOM_SIMD_PORTABLE | ZOOM_SIMD_NEON);
+  EXPECT_EQ(std::string(info->simdLevelNames), "portable neon");
 #endif
   const auto dottedFfmpeg = [](int major, int minor, int micro) {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(micro);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "api/zoom_source_area.h"
+#include "simd_levels.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_columns.h"
 #include "zoom/zoom_dyadic_rows.h"
+#include "zoom/zoom_dyadic_shuffle_plan.h"
 #include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 
@@ -33,17 +35,10 @@ struct ExactFrame {
   std::size_t size;
 };
 
-std::vector<SimdLevel> SupportedLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level :
-       {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
-    if (level <= DetectSimdLevel()) levels.push_back(level);
-  }
-  return levels;
-}
+std::vector<SimdLevel> SupportedLevels() { return LevelsToTest(); }
 
 std::string Describe(SimdLevel level, int32_t width, int32_t height, ZoomWindow w) {
-  return "level " + std::to_string(static_cast<int>(level)) + ", " + std::to_string(width) + "x" +
+  return std::string("level ") + SimdLevelName(level) + ", " + std::to_string(width) + "x" +
          std::to_string(height) + ", window (" + std::to_string(w.left) + ", " +
          std::to_string(w.top) + ", " + std::to_string(w.right) + ")";
 }
@@ -123,7 +118,7 @@ void ExpectAreaIsAllTheZoomReads(const ExactFrame& input, int32_t width, int32_t
   ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
   ExactFrame reference = scrambled.Copy();
   ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
-  EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kScalar, width, height, window);
+  EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kPortable, width, height, window);
   for (SimdLevel level : SupportedLevels()) {
     ExactFrame actual = scrambled.Copy();
     ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
@@ -320,15 +315,19 @@ TEST(DyadicRows, ShuffleBlocksRunUntilTheRowEndsOrClamps) {
     const int32_t bits = DyadicStepBits(k);
     ASSERT_GE(bits, 0);
     std::vector<double> columnStorage(ZoomColumnsBytes(c.width) / sizeof(double) + 1);
-    std::vector<double> rowStorage(DyadicRowsBytes(c.width) / sizeof(double) + 1);
+    const DyadicKernels kernels{BlendRowHorizontallyScalar, BlendRowsVerticallyScalar};
+    std::vector<double> rowStorage(DyadicRowsBytes(c.width, kernels) / sizeof(double) + 1);
+    std::vector<uint8_t> planStorage(ShufflePlanBytes(c.width));
     const ZoomColumns columns = BuildZoomColumns(
         reinterpret_cast<uint8_t*>(columnStorage.data()), c.width, k, c.window.left & ~1);
     const DyadicRows rows =
-        BuildDyadicRows(reinterpret_cast<uint8_t*>(rowStorage.data()), columns, k, bits,
-                        {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar});
-    EXPECT_EQ(rows.blocks.end, c.blocksEnd) << c.width << " " << c.window.left << " "
+        BuildDyadicRows(reinterpret_cast<uint8_t*>(rowStorage.data()), columns, k, bits, kernels);
+    EXPECT_EQ(rows.shuffle, nullptr);  // the portable kernels do not ask for it
+    ShufflePlan plan;
+    BuildShufflePlan(plan, planStorage.data(), rows, k);
+    EXPECT_EQ(plan.blocks.end, c.blocksEnd) << c.width << " " << c.window.left << " "
                                             << c.window.right;
-    EXPECT_LE(rows.endPair, c.width / 2);
+    EXPECT_LE(plan.endPair, c.width / 2);
   }
 }
 
@@ -363,7 +362,7 @@ TEST(ZoomColumns, VectorRangeKeepsReadsInsideTheRow) {
       const ZoomColumns c = BuildZoomColumns(reinterpret_cast<uint8_t*>(storage.data()), width,
                                              static_cast<double>(crop) / width, 0);
       EXPECT_EQ(c.vectorBegin % 2, 0);
-      EXPECT_EQ((c.vectorEnd - c.vectorBegin) % 4, 0);
+      EXPECT_EQ((c.vectorEnd - c.vectorBegin) % 8, 0);
       for (int32_t j = c.vectorBegin; j < c.vectorEnd; ++j) {
         EXPECT_LE(c.chromaRight[j] + 3, 2 * width - 1) << width << " " << crop << " " << j;
         EXPECT_LE(c.lumaLeft[j] + 3, 2 * width - 1);

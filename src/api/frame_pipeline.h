@@ -19,13 +19,6 @@ int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight
 int32_t ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
                                   uint8_t* outJpeg, int32_t outCapacity, int32_t width,
                                   int32_t height, SimdLevel level);
-
-// The straightforward path that defines the output: zoom, split into planar
-// 4:2:2 planes, encode them. Kept as the oracle of the fast path.
-int32_t ReferenceZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
-                                    uint8_t* outJpeg, int32_t outCapacity, int32_t width,
-                                    int32_t height);
-
 }  // namespace jpegzoom
 
 #endif

@@ -11,11 +11,15 @@
 namespace {
 
 #if defined(JPEGZOOM_X86)
-constexpr int32_t kSimdLevels = ZOOM_SIMD_SCALAR | ZOOM_SIMD_SSE2 | ZOOM_SIMD_AVX2;
-constexpr const char* kSimdLevelNames = "scalar sse2 avx2";
+constexpr int32_t kSimdLevels =
+    ZOOM_SIMD_PORTABLE | ZOOM_SIMD_SSE2 | ZOOM_SIMD_AVX2 | ZOOM_SIMD_AVX512;
+constexpr const char* kSimdLevelNames = "portable sse2 avx2 avx512";
+#elif defined(JPEGZOOM_ARM64)
+constexpr int32_t kSimdLevels = ZOOM_SIMD_PORTABLE | ZOOM_SIMD_NEON;
+constexpr const char* kSimdLevelNames = "portable neon";
 #else
-constexpr int32_t kSimdLevels = ZOOM_SIMD_SCALAR;
-constexpr const char* kSimdLevelNames = "scalar";
+constexpr int32_t kSimdLevels = ZOOM_SIMD_PORTABLE;
+constexpr const char* kSimdLevelNames = "portable";
 #endif
 
 // Constant data, fixed when the library is linked: no state of its own.

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define JPEGZOOM_HAVE_SSE2 1
+#include "support/target_attributes.h"
+
+#if defined(JPEGZOOM_X86)
 #include <emmintrin.h>
+#elif defined(JPEGZOOM_ARM64)
+#include <arm_neon.h>
 #endif
 
 namespace jpegzoom {
@@ -32,11 +35,24 @@ void InterleaveRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, i
   }
 }
 
-// Sixteen pixels a step where the compiler targets SSE2, the rest one by one.
-void InterleaveRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
-                   uint8_t* out) {
+void InterleaveRowPortable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
+                           uint8_t* out) {
+  InterleaveRowScalar(y, u, v, 0, columns, out);
+}
+
+void FillBlackPixelsScalar(uint8_t* row, int32_t begin, int32_t end) {
+  for (int32_t j = begin; j < end; ++j) {
+    row[2 * j] = 0x00;
+    row[2 * j + 1] = kNeutralChroma;
+  }
+}
+
+#if defined(JPEGZOOM_X86)
+// Sixteen pixels a step, the rest one by one.
+JPEGZOOM_TARGET("sse2")
+void InterleaveRowSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
+                       uint8_t* out) {
   int32_t j = 0;
-#if defined(JPEGZOOM_HAVE_SSE2)
   const __m128i neutral = _mm_set1_epi8(static_cast<char>(kNeutralChroma));
   for (; j + 16 <= columns; j += 16) {
     const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j));
@@ -49,36 +65,75 @@ void InterleaveRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j + 16),
                      _mm_unpackhi_epi8(luma, chroma));
   }
-#endif
   InterleaveRowScalar(y, u, v, j, columns, out);
 }
 
-// Frame row i takes chroma row i / 2 of a 4:2:0 picture and chroma row i of a
-// 4:2:2 one; pixel pair m takes chroma column m.
-void PackPlanarRow(const PictureView& picture, int32_t row, int32_t columns, uint8_t* out) {
-  const uint8_t* y = PlaneRow(picture, 0, row);
-  if (picture.layout == PictureLayout::kGrey) {
-    InterleaveRow(y, nullptr, nullptr, columns, out);
-    return;
-  }
-  const int32_t chromaRow = picture.layout == PictureLayout::kYuv420 ? row / 2 : row;
-  InterleaveRow(y, PlaneRow(picture, 1, chromaRow), PlaneRow(picture, 2, chromaRow), columns,
-                out);
-}
-
-// Pixels [begin, end) of a frame row become black.
-void FillBlackPixels(uint8_t* row, int32_t begin, int32_t end) {
+JPEGZOOM_TARGET("sse2") void FillBlackPixelsSse2(uint8_t* row, int32_t begin, int32_t end) {
   int32_t j = begin;
-#if defined(JPEGZOOM_HAVE_SSE2)
   const __m128i black = _mm_set1_epi16(static_cast<short>(kNeutralChroma << 8));
   for (; j + 8 <= end; j += 8) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * j), black);
   }
+  FillBlackPixelsScalar(row, j, end);
+}
 #endif
-  for (; j < end; ++j) {
-    row[2 * j] = 0x00;
-    row[2 * j + 1] = kNeutralChroma;
+
+#if defined(JPEGZOOM_ARM64)
+void InterleaveRowNeon(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
+                       uint8_t* out) {
+  int32_t j = 0;
+  for (; j + 16 <= columns; j += 16) {
+    uint8x16x2_t pixels;
+    pixels.val[0] = vld1q_u8(y + j);
+    pixels.val[1] = u == nullptr ? vdupq_n_u8(kNeutralChroma)
+                                 : vzip1q_u8(vcombine_u8(vld1_u8(u + j / 2), vdup_n_u8(0)),
+                                             vcombine_u8(vld1_u8(v + j / 2), vdup_n_u8(0)));
+    vst2q_u8(out + 2 * j, pixels);
   }
+  InterleaveRowScalar(y, u, v, j, columns, out);
+}
+
+void FillBlackPixelsNeon(uint8_t* row, int32_t begin, int32_t end) {
+  int32_t j = begin;
+  const uint16x8_t black = vdupq_n_u16(kNeutralChroma << 8);
+  for (; j + 8 <= end; j += 8) vst1q_u8(row + 2 * j, vreinterpretq_u8_u16(black));
+  FillBlackPixelsScalar(row, j, end);
+}
+#endif
+
+// Pixels [0, columns) of a frame row from Y, U and V rows (a null u stands
+// for neutral chroma), and pixels [begin, end) of a row made black.
+struct PackKernels {
+  void (*interleaveRow)(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
+                        uint8_t* out);
+  void (*fillBlack)(uint8_t* row, int32_t begin, int32_t end);
+};
+
+PackKernels SelectPackKernels(SimdLevel level) {
+#if defined(JPEGZOOM_X86)
+  if (level >= SimdLevel::kSse2 && level <= SimdLevel::kAvx512) {
+    return {InterleaveRowSse2, FillBlackPixelsSse2};
+  }
+#elif defined(JPEGZOOM_ARM64)
+  if (level == SimdLevel::kNeon) return {InterleaveRowNeon, FillBlackPixelsNeon};
+#else
+  (void)level;
+#endif
+  return {InterleaveRowPortable, FillBlackPixelsScalar};
+}
+
+// Frame row i takes chroma row i / 2 of a 4:2:0 picture and chroma row i of a
+// 4:2:2 one; pixel pair m takes chroma column m.
+void PackPlanarRow(const PackKernels& kernels, const PictureView& picture, int32_t row,
+                   int32_t columns, uint8_t* out) {
+  const uint8_t* y = PlaneRow(picture, 0, row);
+  if (picture.layout == PictureLayout::kGrey) {
+    kernels.interleaveRow(y, nullptr, nullptr, columns, out);
+    return;
+  }
+  const int32_t chromaRow = picture.layout == PictureLayout::kYuv420 ? row / 2 : row;
+  kernels.interleaveRow(y, PlaneRow(picture, 1, chromaRow), PlaneRow(picture, 2, chromaRow),
+                        columns, out);
 }
 
 }  // namespace
@@ -86,6 +141,12 @@ void FillBlackPixels(uint8_t* row, int32_t begin, int32_t end) {
 // Each byte of the area is written once: black follows the picture within a
 // row instead of being laid down under it first.
 void PackPictureToYuy2(const PictureView& picture, const Yuy2Area& area) {
+  PackPictureToYuy2AtLevel(picture, area, DetectSimdLevel());
+}
+
+void PackPictureToYuy2AtLevel(const PictureView& picture, const Yuy2Area& area,
+                              SimdLevel level) {
+  const PackKernels kernels = SelectPackKernels(level);
   const int32_t rows = std::clamp(picture.height, 0, std::max(area.rows, 0));
   const int32_t columns = std::clamp(picture.width, 0, std::max(area.columns, 0));
   const std::size_t frameStride = 2 * static_cast<std::size_t>(area.width);
@@ -95,9 +156,9 @@ void PackPictureToYuy2(const PictureView& picture, const Yuy2Area& area) {
     if (packed > 0 && picture.layout == PictureLayout::kPackedYuyv) {
       std::memcpy(out, PlaneRow(picture, 0, i), 2 * static_cast<std::size_t>(packed));
     } else if (packed > 0) {
-      PackPlanarRow(picture, i, packed, out);
+      PackPlanarRow(kernels, picture, i, packed, out);
     }
-    FillBlackPixels(out, packed, area.columns);
+    kernels.fillBlack(out, packed, area.columns);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "decode/yuy2_area.h"
+#include "support/cpu_features.h"
 
 namespace jpegzoom {
 
@@ -29,6 +30,10 @@ struct PictureView {
 // top-left corner on the frame's, clipped to the area) and black (Y 0, U and
 // V 128) everywhere else, so that an empty picture blackens the whole area.
 void PackPictureToYuy2(const PictureView& picture, const Yuy2Area& area);
+
+// The same with the row kernels of `level` (at most CpuSimdLevel()).
+void PackPictureToYuy2AtLevel(const PictureView& picture, const Yuy2Area& area,
+                              SimdLevel level);
 
 }  // namespace jpegzoom
 

@@ -8,7 +8,8 @@
 namespace jpegzoom {
 
 void ResetEncoderState(JpegEncoderState& state) {
-  std::memset(&state, 0, sizeof(state));
+  // Plain arrays and scalars only; copying is what the record forbids, not zeroing.
+  std::memset(static_cast<void*>(&state), 0, sizeof(state));
   state.bitBuffer = 0;
   state.bitPosition = 7;
 }

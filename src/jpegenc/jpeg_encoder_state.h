@@ -12,8 +12,13 @@ struct HuffmanCode {
 };
 
 // Everything one encode computes before its first block, plus the bit state.
-// categoryOfValue points into the record itself: never copy or move one.
+// categoryOfValue points into the record itself, so a record cannot be
+// copied or moved: a copy would point into the original.
 struct JpegEncoderState {
+  JpegEncoderState() = default;
+  JpegEncoderState(const JpegEncoderState&) = delete;
+  JpegEncoderState& operator=(const JpegEncoderState&) = delete;
+
   float lumaDivisors[64];
   float chromaDivisors[64];
   uint8_t lumaQuant[64];

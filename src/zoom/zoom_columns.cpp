@@ -18,13 +18,14 @@ void FindVectorColumns(ZoomColumns& c) {
   int32_t end = begin;
   while (end < c.width && FitsVectorRead(c, end)) ++end;
   c.vectorBegin = begin < c.width ? begin : 0;
-  c.vectorEnd = c.vectorBegin + (begin < c.width ? (end - begin) / 4 * 4 : 0);
+  c.vectorEnd = c.vectorBegin + (begin < c.width ? (end - begin) / 8 * 8 : 0);
 }
 
 constexpr int32_t kShuffleGroup = 4;
 constexpr uint8_t kZeroByte = 0x80;  // a shuffle index that yields 0
 
-int32_t ShuffleGroups(int32_t width) { return width / kShuffleGroup + 1; }
+// An even number, for the pairs of groups in GroupShuffle.
+int32_t ShuffleGroups(int32_t width) { return (width / kShuffleGroup + 2) & ~1; }
 
 // One shuffle: sample t of the group at offsets[t] + extra - base, as lane t.
 void FillShuffle(uint8_t* shuffle, const int32_t* offsets, int32_t extra, int32_t base) {
@@ -59,13 +60,15 @@ void BuildShuffles(ZoomColumns& c) {
     c.lumaWindow[g] = lb;
     c.chromaWindow[g] = cb;
     if (lb < 0 || cb < 0) continue;
-    uint8_t* shuffle = c.shuffles + 96 * g;
-    FillShuffle(shuffle, c.lumaLeft + j, 0, lb);
-    FillShuffle(shuffle + 16, c.lumaRight + j, 0, lb);
-    FillShuffle(shuffle + 32, c.chromaLeft + j, 0, cb);
-    FillShuffle(shuffle + 48, c.chromaRight + j, 0, cb);
-    FillShuffle(shuffle + 64, c.chromaLeft + j, 2, cb);
-    FillShuffle(shuffle + 80, c.chromaRight + j, 2, cb);
+    const auto fill = [&](int32_t kind, const int32_t* offsets, int32_t extra, int32_t base) {
+      FillShuffle(GroupShuffle(c, g, kind), offsets + j, extra, base);
+    };
+    fill(kLumaLeft, c.lumaLeft, 0, lb);
+    fill(kLumaRight, c.lumaRight, 0, lb);
+    fill(kULeft, c.chromaLeft, 0, cb);
+    fill(kURight, c.chromaRight, 0, cb);
+    fill(kVLeft, c.chromaLeft, 2, cb);
+    fill(kVRight, c.chromaRight, 2, cb);
   }
 }
 
@@ -73,7 +76,7 @@ void BuildShuffles(ZoomColumns& c) {
 
 std::size_t ZoomColumnsBytes(int32_t width) {
   return static_cast<std::size_t>(width) * (4 * sizeof(double) + 4 * sizeof(int32_t)) +
-         static_cast<std::size_t>(ShuffleGroups(width)) * (2 * sizeof(int32_t) + 96);
+         static_cast<std::size_t>(ShuffleGroups(width)) * (2 * sizeof(int32_t) + 16 * kShuffleKinds);
 }
 
 ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t leftEven) {

@@ -20,20 +20,29 @@ struct ZoomColumns {
   int32_t* lumaRight;    // byte of the right luma sample
   int32_t* chromaLeft;   // U byte of the left pair; its V follows 2 bytes on
   int32_t* chromaRight;  // U byte of the right pair
-  // Columns [vectorBegin, vectorEnd), a multiple of 4 long and starting on a
+  // Columns [vectorBegin, vectorEnd), a multiple of 8 long and starting on a
   // pair, where the right luma is 2 bytes after the left one and a 4-byte
   // read at any of the offsets stays inside the row.
   int32_t vectorBegin;
   int32_t vectorEnd;
   // For the byte-shuffle kernel, per group of 4 columns from vectorBegin: the
   // 16-byte windows of the row at the group's first luma and chroma offsets
-  // (-1 where the group's samples do not fit one), and 96 bytes of shuffles
-  // that spread the left and right luma, U and V samples of the group into
-  // 32-bit lanes.
+  // (-1 where the group's samples do not fit one), and the shuffles that
+  // spread the left and right luma, U and V samples of the group into 32-bit
+  // lanes (GroupShuffle).
   int32_t* lumaWindow;
   int32_t* chromaWindow;
   uint8_t* shuffles;
 };
+
+// The kinds of shuffle of a group, in the order of their lanes' samples.
+enum ShuffleKind { kLumaLeft, kLumaRight, kULeft, kURight, kVLeft, kVRight, kShuffleKinds };
+
+// The 16 bytes of one shuffle of group `group`. Groups 2g and 2g + 1 keep
+// each kind side by side, so that one 32-byte load takes both.
+inline uint8_t* GroupShuffle(const ZoomColumns& c, int32_t group, int32_t kind) {
+  return c.shuffles + 32 * (kShuffleKinds * (group / 2) + kind) + 16 * (group % 2);
+}
 
 std::size_t ZoomColumnsBytes(int32_t width);
 

@@ -1,4 +1,5 @@
 #include "zoom/zoom_dyadic_rows.h"
+#include "zoom/zoom_dyadic_shuffle_plan.h"
 
 #if defined(JPEGZOOM_X86)
 #include <immintrin.h>
@@ -54,25 +55,26 @@ void SplitPairs(const uint8_t* row, int32_t first, int32_t end, uint8_t* luma, u
   }
 }
 
-#define JPEGZOOM_DYADIC_TARGET JPEGZOOM_TARGET("avx2")
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 
 // Sixteen pixels a register; each 128-bit lane holds eight, and the lanes
 // write consecutive output bytes.
 struct Words {
   using Vector = __m256i;
   static constexpr int32_t kLanes = 16;
-  JPEGZOOM_DYADIC_TARGET static Vector Load(const uint16_t* p) { return Load256(p); }
-  JPEGZOOM_DYADIC_TARGET static Vector Splat(uint16_t v) {
+  JPEGZOOM_KERNEL_TARGET static Vector Load(const uint16_t* p) { return Load256(p); }
+  JPEGZOOM_KERNEL_TARGET static Vector Splat(uint16_t v) {
     return _mm256_set1_epi16(static_cast<int16_t>(v));
   }
-  JPEGZOOM_DYADIC_TARGET static Vector Add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
-  JPEGZOOM_DYADIC_TARGET static Vector MulLow(Vector a, Vector b) {
+  JPEGZOOM_KERNEL_TARGET static Vector Add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
+  JPEGZOOM_KERNEL_TARGET static Vector MulLow(Vector a, Vector b) {
     return _mm256_mullo_epi16(a, b);
   }
-  JPEGZOOM_DYADIC_TARGET static Vector ShiftRight(Vector v, __m128i count) {
+  JPEGZOOM_KERNEL_TARGET static __m128i ShiftCount(int32_t n) { return _mm_cvtsi32_si128(n); }
+  JPEGZOOM_KERNEL_TARGET static Vector ShiftRight(Vector v, __m128i count) {
     return _mm256_srl_epi16(v, count);
   }
-  JPEGZOOM_DYADIC_TARGET static void StorePixels(uint8_t* out, Vector y, Vector u, Vector v) {
+  JPEGZOOM_KERNEL_TARGET static void StorePixels(uint8_t* out, Vector y, Vector u, Vector v) {
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i uSums = _mm256_srli_epi32(_mm256_madd_epi16(u, ones), 1);
     const __m256i vSums = _mm256_srli_epi32(_mm256_madd_epi16(v, ones), 1);
@@ -83,7 +85,7 @@ struct Words {
 
 #include "zoom/zoom_dyadic_vertical-inl.h"
 
-#undef JPEGZOOM_DYADIC_TARGET
+#undef JPEGZOOM_KERNEL_TARGET
 
 }  // namespace
 
@@ -93,9 +95,10 @@ struct Words {
 // (left, right) samples and one multiply-add of bytes blends them.
 JPEGZOOM_TARGET("avx2")
 void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend) {
-  const ShuffleBlocks& b = rows.blocks;
+  const ShufflePlan& plan = *rows.shuffle;
+  const ShuffleBlocks& b = plan.blocks;
   const int32_t n = rows.columns->width;
-  SplitPairs(row, rows.firstPair, rows.endPair, rows.lumaPlane, rows.uPlane, rows.vPlane);
+  SplitPairs(row, plan.firstPair, plan.endPair, plan.lumaPlane, plan.uPlane, plan.vPlane);
   // Held in locals, which the stores into the blends cannot change.
   __m256i lumaShuffle[2], chromaShuffle[2], lumaWeight[2], chromaWeight[2];
   const uint8_t* luma[2];
@@ -106,9 +109,9 @@ void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, ui
     chromaShuffle[s] = Load256(b.chromaShuffle[s]);
     lumaWeight[s] = Load256(b.lumaWeight[s]);
     chromaWeight[s] = Load256(b.chromaWeight[s]);
-    luma[s] = rows.lumaPlane + b.lumaBase[s];
-    u[s] = rows.uPlane + b.chromaBase[s];
-    v[s] = rows.vPlane + b.chromaBase[s];
+    luma[s] = plan.lumaPlane + b.lumaBase[s];
+    u[s] = plan.uPlane + b.chromaBase[s];
+    v[s] = plan.vPlane + b.chromaBase[s];
   }
   const std::ptrdiff_t lumaAdvance = b.advance, chromaAdvance = b.advance / 2;
   const int32_t end = b.end;

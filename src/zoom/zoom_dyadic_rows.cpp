@@ -1,109 +1,14 @@
 #include "zoom/zoom_dyadic_rows.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <new>
+
+#include "zoom/zoom_dyadic_shuffle_plan.h"
 
 namespace jpegzoom {
 namespace {
 
 constexpr int32_t kMaxBits = 4;  // keeps every vertical sum below 2^16
-constexpr int32_t kStepColumns = 16;
-constexpr int32_t kWindow = 16;
-
-// Where column j reads a source row: luma pixels and chroma pairs.
-struct ColumnSources {
-  int32_t lumaLeft;
-  int32_t lumaRight;
-  int32_t chromaLeft;
-  int32_t chromaRight;
-};
-
-ColumnSources SourcesOf(const ZoomColumns& c, int32_t j) {
-  return {c.lumaLeft[j] >> 1, c.lumaRight[j] >> 1, c.chromaLeft[j] >> 2, c.chromaRight[j] >> 2};
-}
-
-// Step s of the first block: its window starts, shuffles and weights. False
-// when its samples do not fit 16-byte windows (a step of 1).
-bool FillStep(DyadicRows& rows, int32_t s) {
-  const ZoomColumns& c = *rows.columns;
-  ShuffleBlocks& b = rows.blocks;
-  const int32_t first = s * kStepColumns;
-  int32_t lumaBase = c.width, chromaBase = c.width;
-  for (int32_t i = 0; i < kStepColumns; ++i) {
-    const ColumnSources x = SourcesOf(c, first + i);
-    lumaBase = std::min({lumaBase, x.lumaLeft, x.lumaRight});
-    chromaBase = std::min({chromaBase, x.chromaLeft, x.chromaRight});
-  }
-  for (int32_t i = 0; i < kStepColumns; ++i) {
-    const ColumnSources x = SourcesOf(c, first + i);
-    const int32_t picks[4] = {x.lumaLeft - lumaBase, x.lumaRight - lumaBase,
-                              x.chromaLeft - chromaBase, x.chromaRight - chromaBase};
-    for (int32_t pick : picks) {
-      if (pick >= kWindow) return false;
-    }
-    const int32_t j = first + i;
-    for (int32_t side = 0; side < 2; ++side) {
-      b.lumaShuffle[s][2 * i + side] = static_cast<uint8_t>(picks[side]);
-      b.chromaShuffle[s][2 * i + side] = static_cast<uint8_t>(picks[2 + side]);
-      b.lumaWeight[s][2 * i + side] = static_cast<uint8_t>(rows.lumaWeights[2 * j + side]);
-      b.chromaWeight[s][2 * i + side] = static_cast<uint8_t>(rows.chromaWeights[2 * j + side]);
-    }
-  }
-  b.lumaBase[s] = lumaBase;
-  b.chromaBase[s] = chromaBase;
-  return true;
-}
-
-bool RepeatsFirstBlock(const DyadicRows& rows, int32_t block) {
-  const ZoomColumns& c = *rows.columns;
-  const int32_t luma = block * rows.blocks.advance;
-  const int32_t chroma = luma / 2;
-  const int32_t columns = block * ShuffleBlocks::kColumns;
-  for (int32_t r = 0; r < ShuffleBlocks::kColumns; ++r) {
-    const ColumnSources first = SourcesOf(c, r);
-    const ColumnSources s = SourcesOf(c, columns + r);
-    if (s.lumaLeft != first.lumaLeft + luma || s.lumaRight != first.lumaRight + luma ||
-        s.chromaLeft != first.chromaLeft + chroma || s.chromaRight != first.chromaRight + chroma) {
-      return false;
-    }
-  }
-  // The weights repeat with the fractions of k j; checked all the same.
-  const auto sameWeights = [&](const int16_t* weights) {
-    return std::equal(weights, weights + 2 * ShuffleBlocks::kColumns, weights + 2 * columns);
-  };
-  return sameWeights(rows.lumaWeights) && sameWeights(rows.chromaWeights);
-}
-
-// The columns repeat every 32 with the sources 32 k pixels on, an even number
-// for k a multiple of 1/16; clamping at the frame's edges ends the repetition.
-void BuildShuffleBlocks(DyadicRows& rows, double k) {
-  const ZoomColumns& c = *rows.columns;
-  ShuffleBlocks& b = rows.blocks;
-  b.end = 0;
-  b.advance = static_cast<int32_t>(k * ShuffleBlocks::kColumns);
-  rows.firstPair = rows.endPair = 0;
-  if (c.width < ShuffleBlocks::kColumns) return;
-  for (int32_t s = 0; s < ShuffleBlocks::kSteps; ++s) {
-    if (!FillStep(rows, s)) return;
-  }
-  int32_t blocks = 1;
-  while ((blocks + 1) * ShuffleBlocks::kColumns <= c.width && RepeatsFirstBlock(rows, blocks)) {
-    ++blocks;
-  }
-  b.end = blocks * ShuffleBlocks::kColumns;
-  rows.firstPair = c.width;
-  for (int32_t s = 0; s < ShuffleBlocks::kSteps; ++s) {
-    rows.firstPair = std::min({rows.firstPair, b.lumaBase[s] >> 1, b.chromaBase[s]});
-  }
-  const int32_t lastLuma = (blocks - 1) * b.advance;
-  for (int32_t r = 0; r < ShuffleBlocks::kColumns; ++r) {
-    const ColumnSources s = SourcesOf(c, r);
-    const int32_t lumaPair = (std::max(s.lumaLeft, s.lumaRight) + lastLuma) >> 1;
-    const int32_t chromaPair = std::max(s.chromaLeft, s.chromaRight) + lastLuma / 2;
-    rows.endPair = std::max({rows.endPair, lumaPair + 1, chromaPair + 1});
-  }
-}
 
 const uint16_t* CachedBlend(DyadicRows& rows, const uint8_t* source, std::size_t rowBytes,
                             int32_t row, int32_t keep) {
@@ -183,11 +88,20 @@ int32_t DyadicStepBits(double k) {
   return -1;
 }
 
-std::size_t DyadicRowsBytes(int32_t width) {
+namespace {
+
+// Two cached Y, U and V blends and two pairs of weights; a multiple of 8
+// bytes for an even width, so the shuffle plan can follow.
+std::size_t RowTablesBytes(int32_t width) {
   const auto n = static_cast<std::size_t>(width);
-  // Two cached Y, U and V blends, two pairs of weights, three planes.
-  return n * sizeof(uint16_t) * 2 * 3 + n * sizeof(int16_t) * 2 * 2 + (n + kWindow) +
-         2 * (n / 2 + kWindow);
+  return n * sizeof(uint16_t) * 2 * 3 + n * sizeof(int16_t) * 2 * 2;
+}
+
+}  // namespace
+
+std::size_t DyadicRowsBytes(int32_t width, const DyadicKernels& kernels) {
+  return RowTablesBytes(width) +
+         (kernels.shufflePlan ? sizeof(ShufflePlan) + ShufflePlanBytes(width) : 0);
 }
 
 DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double k, int32_t bits,
@@ -203,11 +117,7 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double 
   rows.cachedRow[0] = rows.cachedRow[1] = -1;
   rows.lumaWeights = reinterpret_cast<int16_t*>(p + 6 * n);
   rows.chromaWeights = rows.lumaWeights + 2 * n;
-  rows.lumaPlane = reinterpret_cast<uint8_t*>(rows.chromaWeights + 2 * n);
-  rows.uPlane = rows.lumaPlane + n + kWindow;
-  rows.vPlane = rows.uPlane + n / 2 + kWindow;
-  // The windows also take in bytes that no shuffle picks; they are defined.
-  std::memset(rows.lumaPlane, 0, (n + kWindow) + 2 * (n / 2 + kWindow));
+  rows.shuffle = nullptr;
   // Multiplying by a power of two is exact, like ldexp, and far cheaper.
   const double scale = static_cast<double>(1 << bits);
   for (int32_t j = 0; j < n; ++j) {
@@ -216,7 +126,12 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double 
     rows.chromaWeights[2 * j] = static_cast<int16_t>(columns.chromaWx[j] * scale);
     rows.chromaWeights[2 * j + 1] = static_cast<int16_t>(columns.chromaFx[j] * scale);
   }
-  BuildShuffleBlocks(rows, k);
+  if (kernels.shufflePlan) {
+    uint8_t* planStorage = storage + RowTablesBytes(n);
+    ShufflePlan* plan = new (planStorage) ShufflePlan;
+    BuildShufflePlan(*plan, planStorage + sizeof(ShufflePlan), rows, k);
+    rows.shuffle = plan;
+  }
   return rows;
 }
 

@@ -23,6 +23,7 @@ namespace jpegzoom {
 int32_t DyadicStepBits(double k);
 
 struct DyadicRows;
+struct ShufflePlan;  // zoom_dyadic_shuffle_plan.h, for the AVX2 kernel only
 
 // Vertical weights of an output row, as multiples of 1 / 2^m, and 2m.
 struct DyadicVerticalWeights {
@@ -78,6 +79,7 @@ using DyadicVerticalKernel = void (*)(const DyadicRows& rows, const uint16_t* up
 struct DyadicKernels {
   DyadicHorizontalKernel horizontal;
   DyadicVerticalKernel vertical;
+  bool shufflePlan = false;  // the horizontal kernel reads DyadicRows::shuffle
 };
 
 void BlendRowHorizontallyScalar(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
@@ -90,6 +92,10 @@ void BlendRowsVerticallySse2(const DyadicRows& rows, const uint16_t* upper,
 void BlendRowHorizontallyShuffled(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
 void BlendRowsVerticallyAvx2(const DyadicRows& rows, const uint16_t* upper,
                              const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
+#elif defined(JPEGZOOM_ARM64)
+void BlendRowHorizontallyNeon(const DyadicRows& rows, const uint8_t* row, uint16_t* blend);
+void BlendRowsVerticallyNeon(const DyadicRows& rows, const uint16_t* upper,
+                             const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out);
 #endif
 
 // The portable blends of columns [begin, end) of a source row, and of output
@@ -98,26 +104,6 @@ void BlendColumnsHorizontally(const DyadicRows& rows, const uint8_t* row, int32_
                               int32_t end, uint16_t* blend);
 void BlendColumnsVertically(const DyadicRows& rows, const uint16_t* upper, const uint16_t* lower,
                             DyadicVerticalWeights w, int32_t begin, uint8_t* out);
-
-// For the byte-shuffle kernel: columns [0, end) in blocks of 32 that repeat
-// the first block with every source `advance` pixels (advance / 2 pairs)
-// further on. Per 16-column step of the first block: the first pixel of its
-// 16-byte luma window and the first pair of its U and V windows, in planes
-// that hold a row's Y, U and V samples apart; the shuffles that pick each
-// column's (left, right) samples out of them (the second 8 columns' from the
-// same window in the high 128-bit lane); and the (left, right) weights.
-struct ShuffleBlocks {
-  static constexpr int32_t kColumns = 32;
-  static constexpr int32_t kSteps = 2;
-  int32_t end;
-  int32_t advance;
-  int32_t lumaBase[kSteps];
-  int32_t chromaBase[kSteps];
-  uint8_t lumaShuffle[kSteps][32];
-  uint8_t chromaShuffle[kSteps][32];
-  uint8_t lumaWeight[kSteps][32];
-  uint8_t chromaWeight[kSteps][32];
-};
 
 // Integer column weights and the horizontal blends of the two most recently
 // used source rows.
@@ -132,19 +118,14 @@ struct DyadicRows {
   // Per cache slot: the source row it holds (-1 none), then Y, U and V blends.
   int32_t cachedRow[2];
   uint16_t* blends[2];
-  // The planes of the shuffle blocks, indexed by pixel (Y) and pair (U, V) of
-  // the row, and the pairs [firstPair, endPair) that the blocks read.
-  uint8_t* lumaPlane;
-  uint8_t* uPlane;
-  uint8_t* vPlane;
-  int32_t firstPair;
-  int32_t endPair;
-  ShuffleBlocks blocks;
+  // Built only for kernels that ask for it; null otherwise.
+  const ShufflePlan* shuffle;
 };
 
-std::size_t DyadicRowsBytes(int32_t width);
+std::size_t DyadicRowsBytes(int32_t width, const DyadicKernels& kernels);
 
-// For the step k, which is a multiple of 1 / 2^bits.
+// For the step k, which is a multiple of 1 / 2^bits, in storage of
+// DyadicRowsBytes(width, kernels) bytes, suitably aligned for pointers.
 DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double k, int32_t bits,
                            DyadicKernels kernels);
 

@@ -17,26 +17,27 @@ JPEGZOOM_TARGET("sse2") void StoreFourBlends(uint16_t* p, __m128i sums) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(sums, sums));
 }
 
-#define JPEGZOOM_DYADIC_TARGET JPEGZOOM_TARGET("sse2")
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("sse2")
 
 // Eight pixels a register.
 struct Words {
   using Vector = __m128i;
   static constexpr int32_t kLanes = 8;
-  JPEGZOOM_DYADIC_TARGET static Vector Load(const uint16_t* p) { return Load128(p); }
-  JPEGZOOM_DYADIC_TARGET static Vector Splat(uint16_t v) {
+  JPEGZOOM_KERNEL_TARGET static Vector Load(const uint16_t* p) { return Load128(p); }
+  JPEGZOOM_KERNEL_TARGET static Vector Splat(uint16_t v) {
     return _mm_set1_epi16(static_cast<int16_t>(v));
   }
-  JPEGZOOM_DYADIC_TARGET static Vector Add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
-  JPEGZOOM_DYADIC_TARGET static Vector MulLow(Vector a, Vector b) {
+  JPEGZOOM_KERNEL_TARGET static Vector Add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+  JPEGZOOM_KERNEL_TARGET static Vector MulLow(Vector a, Vector b) {
     return _mm_mullo_epi16(a, b);
   }
-  JPEGZOOM_DYADIC_TARGET static Vector ShiftRight(Vector v, __m128i count) {
+  JPEGZOOM_KERNEL_TARGET static __m128i ShiftCount(int32_t n) { return _mm_cvtsi32_si128(n); }
+  JPEGZOOM_KERNEL_TARGET static Vector ShiftRight(Vector v, __m128i count) {
     return _mm_srl_epi16(v, count);
   }
   // U pair sums in the low and V pair sums in the high 16 bits of each pair,
   // shifted under the chroma bytes of Y0 U Y1 V.
-  JPEGZOOM_DYADIC_TARGET static void StorePixels(uint8_t* out, Vector y, Vector u, Vector v) {
+  JPEGZOOM_KERNEL_TARGET static void StorePixels(uint8_t* out, Vector y, Vector u, Vector v) {
     const __m128i ones = _mm_set1_epi16(1);
     const __m128i uSums = _mm_srli_epi32(_mm_madd_epi16(u, ones), 1);
     const __m128i vSums = _mm_srli_epi32(_mm_madd_epi16(v, ones), 1);
@@ -47,7 +48,7 @@ struct Words {
 
 #include "zoom/zoom_dyadic_vertical-inl.h"
 
-#undef JPEGZOOM_DYADIC_TARGET
+#undef JPEGZOOM_KERNEL_TARGET
 
 }  // namespace
 

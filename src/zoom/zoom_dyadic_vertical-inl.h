@@ -1,22 +1,23 @@
 // The vertical blend of the integer zoom's vector kernels, one register of
 // 16-bit lanes a step: every sum is below 2^16. Included in an anonymous
-// namespace by each kernel's file, after it defines JPEGZOOM_DYADIC_TARGET
+// namespace by each kernel's file, after it defines JPEGZOOM_KERNEL_TARGET
 // and a type Words with, for its instruction set:
 //   Vector, kLanes                     the register and its 16-bit lanes
-//   Vector Load(p), Splat(value), Add(a, b), MulLow(a, b), ShiftRight(v, count)
+//   Vector Load(p), Splat(value), Add(a, b), MulLow(a, b)
+//   ShiftRight(v, ShiftCount(n))       each lane shifted right by n bits
 //   void StorePixels(out, y, u, v)     kLanes output pixels from their luma and
 //                                      chroma, each pair's chroma summed and halved
 
 template <VerticalMix kMix>
-JPEGZOOM_DYADIC_TARGET void BlendRowsMixed(const DyadicRows& rows, const uint16_t* a,
+JPEGZOOM_KERNEL_TARGET void BlendRowsMixed(const DyadicRows& rows, const uint16_t* a,
                                            const uint16_t* b, DyadicVerticalWeights w,
                                            uint8_t* out) {
   using Vector = Words::Vector;
   const int32_t n = rows.columns->width;
   const Vector wy = Words::Splat(w.wy);
   const Vector fy = Words::Splat(w.fy);
-  const __m128i shift = _mm_cvtsi32_si128(MixShift(kMix, w));
-  const auto blend = [&](int32_t at) JPEGZOOM_DYADIC_TARGET {
+  const auto shift = Words::ShiftCount(MixShift(kMix, w));
+  const auto blend = [&](int32_t at) JPEGZOOM_KERNEL_TARGET {
     const Vector upper = Words::Load(a + at);
     if constexpr (kMix == VerticalMix::kUpperOnly) {
       return Words::ShiftRight(upper, shift);
@@ -34,7 +35,7 @@ JPEGZOOM_DYADIC_TARGET void BlendRowsMixed(const DyadicRows& rows, const uint16_
   BlendColumnsVertically(rows, a, b, w, end, out);
 }
 
-JPEGZOOM_DYADIC_TARGET void BlendRowsVerticallyVector(const DyadicRows& rows,
+JPEGZOOM_KERNEL_TARGET void BlendRowsVerticallyVector(const DyadicRows& rows,
                                                       const uint16_t* upper,
                                                       const uint16_t* lower,
                                                       DyadicVerticalWeights w, uint8_t* out) {

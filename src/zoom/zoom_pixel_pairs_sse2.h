@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/target_attributes.h"
+
 namespace jpegzoom {
 
 // The four bytes of row at each of four offsets, one per 32-bit lane.
-inline __m128i GatherWords4(const uint8_t* row, const int32_t* offsets) {
+JPEGZOOM_TARGET("sse2") inline __m128i GatherWords4(const uint8_t* row, const int32_t* offsets) {
   int32_t words[4];
   for (int t = 0; t < 4; ++t) std::memcpy(&words[t], row + offsets[t], sizeof words[t]);
   return _mm_setr_epi32(words[0], words[1], words[2], words[3]);
@@ -17,8 +19,8 @@ inline __m128i GatherWords4(const uint8_t* row, const int32_t* offsets) {
 
 // A 4-byte read at a sample's offset holds the sample in byte 0 and the
 // sample 2 bytes on (the next luma, or the V after a U) in byte 2.
-inline __m128i SampleByte0(__m128i words) { return _mm_and_si128(words, _mm_set1_epi32(0xFF)); }
-inline __m128i SampleByte2(__m128i words) {
+JPEGZOOM_TARGET("sse2") inline __m128i SampleByte0(__m128i words) { return _mm_and_si128(words, _mm_set1_epi32(0xFF)); }
+JPEGZOOM_TARGET("sse2") inline __m128i SampleByte2(__m128i words) {
   return _mm_and_si128(_mm_srli_epi32(words, 16), _mm_set1_epi32(0xFF));
 }
 
@@ -34,7 +36,7 @@ struct RowSamples {
 };
 
 // From 4-byte reads at the left luma, left chroma and right chroma offsets.
-inline RowSamples SamplesFromWords(__m128i luma, __m128i chromaLeft, __m128i chromaRight) {
+JPEGZOOM_TARGET("sse2") inline RowSamples SamplesFromWords(__m128i luma, __m128i chromaLeft, __m128i chromaRight) {
   return {SampleByte0(luma),        SampleByte2(luma),        SampleByte0(chromaLeft),
           SampleByte0(chromaRight), SampleByte2(chromaLeft), SampleByte2(chromaRight)};
 }
@@ -42,7 +44,7 @@ inline RowSamples SamplesFromWords(__m128i luma, __m128i chromaLeft, __m128i chr
 // Stores four output pixels (two pairs) from their truncated luma and chroma
 // values, one per 32-bit lane: the low 8 bits of each, and per pair the two
 // pixels' U and V summed and halved.
-inline void StoreTwoPixelPairs(uint8_t* out, __m128i y, __m128i u, __m128i v) {
+JPEGZOOM_TARGET("sse2") inline void StoreTwoPixelPairs(uint8_t* out, __m128i y, __m128i u, __m128i v) {
   const __m128i low = _mm_set1_epi32(0xFF);
   y = _mm_and_si128(y, low);
   u = _mm_and_si128(u, low);

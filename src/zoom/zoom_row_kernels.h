@@ -28,7 +28,13 @@ void ZoomRowScalar(const ZoomColumns& columns, int32_t begin, int32_t end,
 #if defined(JPEGZOOM_X86)
 void ZoomRowSse2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);
+// Eight columns a step; vectorEnd - vectorBegin is a multiple of 8.
 void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                 const ZoomRowSources& row, uint8_t* out);
+void ZoomRowAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
+                   const ZoomRowSources& row, uint8_t* out);
+#elif defined(JPEGZOOM_ARM64)
+void ZoomRowNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);
 #endif
 

@@ -8,30 +8,31 @@
 namespace jpegzoom {
 namespace {
 
-#define JPEGZOOM_ROW_TARGET JPEGZOOM_TARGET("sse2")
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("sse2")
 
 template <int kHalf>
-JPEGZOOM_ROW_TARGET inline __m128d HalfAsDoubles(__m128i lanes) {
+JPEGZOOM_KERNEL_TARGET inline __m128d HalfAsDoubles(__m128i lanes) {
   return _mm_cvtepi32_pd(kHalf == 0 ? lanes : _mm_srli_si128(lanes, 8));
 }
 
 // Two doubles a register: each group of four pixels is blended in two halves.
 struct Lanes {
+  using Ints = __m128i;
   struct Weights {
     __m128d fy;
     __m128d wy;
   };
-  JPEGZOOM_ROW_TARGET static Weights RowWeights(double fy, double wy) {
+  JPEGZOOM_KERNEL_TARGET static Weights RowWeights(double fy, double wy) {
     return {_mm_set1_pd(fy), _mm_set1_pd(wy)};
   }
-  JPEGZOOM_ROW_TARGET static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c,
+  JPEGZOOM_KERNEL_TARGET static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c,
                                                     int32_t j, int32_t) {
     return SamplesFromWords(GatherWords4(row, c.lumaLeft + j),
                             GatherWords4(row, c.chromaLeft + j),
                             GatherWords4(row, c.chromaRight + j));
   }
   template <int kHalf>
-  JPEGZOOM_ROW_TARGET static __m128i BlendHalf(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
+  JPEGZOOM_KERNEL_TARGET static __m128i BlendHalf(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
                                                const double* fx, const double* wx,
                                                const Weights& w) {
     const __m128d fxv = _mm_loadu_pd(fx + 2 * kHalf);
@@ -42,19 +43,19 @@ struct Lanes {
     t = _mm_add_pd(t, _mm_mul_pd(_mm_mul_pd(HalfAsDoubles<kHalf>(p11), w.fy), fxv));
     return _mm_cvttpd_epi32(t);
   }
-  JPEGZOOM_ROW_TARGET static __m128i Blend4(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
+  JPEGZOOM_KERNEL_TARGET static __m128i Blend4(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
                                             const double* fx, const double* wx, const Weights& w) {
     return _mm_unpacklo_epi64(BlendHalf<0>(p00, p10, p01, p11, fx, wx, w),
                               BlendHalf<1>(p00, p10, p01, p11, fx, wx, w));
   }
   template <int kHalf>
-  JPEGZOOM_ROW_TARGET static __m128i BlendHorizontalHalf(__m128i p00, __m128i p10,
+  JPEGZOOM_KERNEL_TARGET static __m128i BlendHorizontalHalf(__m128i p00, __m128i p10,
                                                          const double* fx, const double* wx) {
     const __m128d t = _mm_add_pd(_mm_mul_pd(HalfAsDoubles<kHalf>(p10), _mm_loadu_pd(fx + 2 * kHalf)),
                                  _mm_mul_pd(HalfAsDoubles<kHalf>(p00), _mm_loadu_pd(wx + 2 * kHalf)));
     return _mm_cvttpd_epi32(t);
   }
-  JPEGZOOM_ROW_TARGET static __m128i BlendHorizontal4(__m128i p00, __m128i p10, const double* fx,
+  JPEGZOOM_KERNEL_TARGET static __m128i BlendHorizontal4(__m128i p00, __m128i p10, const double* fx,
                                                       const double* wx) {
     return _mm_unpacklo_epi64(BlendHorizontalHalf<0>(p00, p10, fx, wx),
                               BlendHorizontalHalf<1>(p00, p10, fx, wx));
@@ -63,7 +64,7 @@ struct Lanes {
 
 #include "zoom/zoom_row_vector-inl.h"
 
-#undef JPEGZOOM_ROW_TARGET
+#undef JPEGZOOM_KERNEL_TARGET
 
 }  // namespace
 

@@ -1,13 +1,14 @@
 // The row loop of the vector kernels, four output pixels a step. Included in
 // an anonymous namespace by each kernel's file, after it defines
-// JPEGZOOM_ROW_TARGET and a type Lanes with, for its instruction set:
+// JPEGZOOM_KERNEL_TARGET and a type Lanes with, for its instruction set:
+//   Ints                                      four int32 lanes
 //   Weights RowWeights(fy, wy)
 //   RowSamples LoadSamples(row, columns, j, group)   group = (j - vectorBegin) / 4
 //   __m128i Blend4(p00, p10, p01, p11, fx, wx, weights)
 //   __m128i BlendHorizontal4(p00, p10, fx, wx)
-// which return the truncated values as four int32 lanes.
+// which return the truncated values as Ints, and StoreTwoPixelPairs(out, y, u, v).
 
-JPEGZOOM_ROW_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int32_t end,
+JPEGZOOM_KERNEL_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int32_t end,
                                        const ZoomRowSources& row, uint8_t* out) {
   const Lanes::Weights weights = Lanes::RowWeights(row.fy, row.wy);
   const bool vertical = row.fy != 0.0;
@@ -17,7 +18,7 @@ JPEGZOOM_ROW_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int3
     const double* lumaWx = c.lumaWx + j;
     const double* chromaFx = c.chromaFx + j;
     const double* chromaWx = c.chromaWx + j;
-    __m128i y, u, v;
+    Lanes::Ints y, u, v;
     if (vertical) {
       const RowSamples b = Lanes::LoadSamples(row.lower, c, j, group);
       y = Lanes::Blend4(a.lumaLeft, a.lumaRight, b.lumaLeft, b.lumaRight, lumaFx, lumaWx,

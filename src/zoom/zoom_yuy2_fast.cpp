@@ -21,11 +21,18 @@ struct Kernels {
 // The one place where the instruction set picks the kernels.
 Kernels SelectKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kAvx2) {
-    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2}};
+  if (level == SimdLevel::kAvx512) {
+    return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}};
   }
-  if (level >= SimdLevel::kSse2) {
+  if (level == SimdLevel::kAvx2) {
+    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}};
+  }
+  if (level == SimdLevel::kSse2) {
     return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}};
+  }
+#elif defined(JPEGZOOM_ARM64)
+  if (level == SimdLevel::kNeon) {
+    return {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}};
   }
 #else
   (void)level;
@@ -107,7 +114,8 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
   HeapBuffer columnStorage(ZoomColumnsBytes(width));
   HeapBuffer rowBuffer(rowBytes);
   const int32_t dyadicBits = DyadicStepBits(k);
-  HeapBuffer dyadicStorage(dyadicBits >= 0 ? DyadicRowsBytes(width) : 0);
+  const Kernels kernels = SelectKernels(level);
+  HeapBuffer dyadicStorage(dyadicBits >= 0 ? DyadicRowsBytes(width, kernels.dyadic) : 0);
   if (!planStorage.ok() || !columnStorage.ok() || !rowBuffer.ok() || !dyadicStorage.ok()) {
     return -1;
   }
@@ -135,7 +143,6 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
   };
 
   const ZoomColumns columns = BuildZoomColumns(columnStorage.data(), width, k, leftEven);
-  const Kernels kernels = SelectKernels(level);
   DyadicRows dyadic{};
   if (dyadicBits >= 0) {
     dyadic = BuildDyadicRows(dyadicStorage.data(), columns, k, dyadicBits, kernels.dyadic);

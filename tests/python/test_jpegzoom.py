@@ -160,7 +160,7 @@ def test_a_jpeg_over_the_picture_limit_is_refused():
 def test_library_info_names_the_loaded_library():
     info = jpegzoom.library_info()
     assert info["version"] == ".".join(str(n) for n in info["version_numbers"])
-    assert "scalar" in info["simd_level_names"].split()
+    assert "portable" in info["simd_level_names"].split()
 
 
 def test_non_contiguous_arrays_are_refused():

@@ -1,7 +1,7 @@
 // The eight-point AAN transform, written once for every vector width. Each
-// kernel file includes this after defining its vector operations and compiles
-// it for its own instruction set; the internal linkage keeps the copies of
-// different files apart.
+// kernel file includes this after defining JPEGZOOM_KERNEL_TARGET, the target
+// of its instruction set, and its vector operations; the internal linkage
+// keeps the copies of different files apart.
 #ifndef JPEGZOOM_JPEGENC_FAST_AAN_TRANSFORM_INL_H
 #define JPEGZOOM_JPEGENC_FAST_AAN_TRANSFORM_INL_H
 
@@ -25,7 +25,7 @@ enum class AanInput { kAny, kWhole, kWholePairs };
 
 // TimesSplitConstant on every lane.
 template <class Ops>
-inline typename Ops::Vector TimesSplit(typename Ops::Vector n, SplitConstant c) {
+JPEGZOOM_KERNEL_TARGET inline typename Ops::Vector TimesSplit(typename Ops::Vector n, SplitConstant c) {
   return Ops::Add(Ops::Times(n, c.high), Ops::Times(n, c.low));
 }
 
@@ -35,7 +35,7 @@ inline typename Ops::Vector TimesSplit(typename Ops::Vector n, SplitConstant c) 
 // constant), Zero, Widen (exact), WideAdd, WideSub and WideTimes (a constant)
 // in double, and Narrow, which rounds to single once.
 template <class Ops, AanInput kInput>
-inline void AanTransform8(typename Ops::Vector* d) {
+JPEGZOOM_KERNEL_TARGET inline void AanTransform8(typename Ops::Vector* d) {
   constexpr bool kWholeInputs = kInput != AanInput::kAny;
   constexpr bool kPairs = kInput == AanInput::kWholePairs;
   using V = typename Ops::Vector;

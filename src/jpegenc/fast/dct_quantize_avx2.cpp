@@ -1,14 +1,15 @@
-// Built with AVX2 enabled and entered only after a run-time check. Everything
-// here has internal linkage so that no AVX2 code can stand in for a baseline
-// inline function at link time.
+// AVX2 (with the AVX rounding instructions), entered only after a run-time
+// check; only AVX2 itself, since FMA would fuse products and sums.
 #include "jpegenc/fast/quantized_block.h"
+#include "support/target_attributes.h"
 
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#if defined(JPEGZOOM_X86)
 
 #include <immintrin.h>
 
 #include <cstring>
 
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 #include "jpegenc/fast/aan_transform-inl.h"
 #include "jpegenc/fast/zigzag_row_masks.h"
 
@@ -17,9 +18,9 @@ namespace {
 
 // Widening a float to double is exact, so each double step below sees the
 // same operands as the scalar transform and rounds once, like it does.
-inline __m256d LowToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_castps256_ps128(v)); }
-inline __m256d HighToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)); }
-inline __m256 ToSingle(__m256d low, __m256d high) {
+JPEGZOOM_KERNEL_TARGET inline __m256d LowToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_castps256_ps128(v)); }
+JPEGZOOM_KERNEL_TARGET inline __m256d HighToDouble(__m256 v) { return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)); }
+JPEGZOOM_KERNEL_TARGET inline __m256 ToSingle(__m256d low, __m256d high) {
   return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
                               1);
 }
@@ -33,25 +34,25 @@ struct WideAvx2 {
 struct Avx2Ops {
   using Vector = __m256;
   using Wide = WideAvx2;
-  static __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
-  static __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
-  static __m256 Times(__m256 a, float c) { return _mm256_mul_ps(a, _mm256_set1_ps(c)); }
-  static __m256 Zero() { return _mm256_setzero_ps(); }
-  static Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
-  static Wide WideAdd(Wide a, Wide b) {
+  JPEGZOOM_KERNEL_TARGET static __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+  JPEGZOOM_KERNEL_TARGET static __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+  JPEGZOOM_KERNEL_TARGET static __m256 Times(__m256 a, float c) { return _mm256_mul_ps(a, _mm256_set1_ps(c)); }
+  JPEGZOOM_KERNEL_TARGET static __m256 Zero() { return _mm256_setzero_ps(); }
+  JPEGZOOM_KERNEL_TARGET static Wide Widen(__m256 v) { return {LowToDouble(v), HighToDouble(v)}; }
+  JPEGZOOM_KERNEL_TARGET static Wide WideAdd(Wide a, Wide b) {
     return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)};
   }
-  static Wide WideSub(Wide a, Wide b) {
+  JPEGZOOM_KERNEL_TARGET static Wide WideSub(Wide a, Wide b) {
     return {_mm256_sub_pd(a.low, b.low), _mm256_sub_pd(a.high, b.high)};
   }
-  static Wide WideTimes(Wide a, double c) {
+  JPEGZOOM_KERNEL_TARGET static Wide WideTimes(Wide a, double c) {
     const __m256d constant = _mm256_set1_pd(c);
     return {_mm256_mul_pd(a.low, constant), _mm256_mul_pd(a.high, constant)};
   }
-  static __m256 Narrow(Wide v) { return ToSingle(v.low, v.high); }
+  JPEGZOOM_KERNEL_TARGET static __m256 Narrow(Wide v) { return ToSingle(v.low, v.high); }
 };
 
-inline void Transpose8(__m256* r) {
+JPEGZOOM_KERNEL_TARGET inline void Transpose8(__m256* r) {
   const __m256 a0 = _mm256_unpacklo_ps(r[0], r[1]);
   const __m256 a1 = _mm256_unpackhi_ps(r[0], r[1]);
   const __m256 a2 = _mm256_unpacklo_ps(r[2], r[3]);
@@ -85,7 +86,7 @@ inline void Transpose8(__m256* r) {
 // which two shifts move to the bottom of its word with the sign extended.
 // With kPairs the odd columns repeat the even ones and are not read.
 template <AanInput kInput>
-inline void LoadColumns(const uint8_t* in, __m256* columns) {
+JPEGZOOM_KERNEL_TARGET inline void LoadColumns(const uint8_t* in, __m256* columns) {
   constexpr bool kPairs = kInput == AanInput::kWholePairs;
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
   for (int h = 0; h < 2; ++h) {
@@ -99,7 +100,7 @@ inline void LoadColumns(const uint8_t* in, __m256* columns) {
   }
 }
 
-inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45, __m256i rows67) {
+JPEGZOOM_KERNEL_TARGET inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45, __m256i rows67) {
   // Saturating packs keep every nonzero coefficient nonzero.
   const __m256i zero = _mm256_setzero_si256();
   const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
@@ -118,7 +119,7 @@ inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45
 
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
 // - 16384: eight coefficients of one row as 32-bit integers.
-inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d divisorsHigh) {
+JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d divisorsHigh) {
   const __m256d offset = _mm256_set1_pd(16384.5);
   const __m128i low =
       _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(LowToDouble(row), divisorsLow), offset));
@@ -135,7 +136,7 @@ inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d diviso
 // give the integer nearest to q unless q is within 2^-11 of a half-integer.
 // `deviation` keeps the largest |q - nearest| seen (exact), and a lane above
 // 1/2 - 2^-11 sends the block to the double path.
-inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation) {
+JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation) {
   const __m256 q = _mm256_mul_ps(row, divisors);
   const __m256 nearest = _mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
   const __m256 offset = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(q, nearest));
@@ -146,7 +147,7 @@ inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation)
 // Row 0 rounds halves up as the double path does, because its DC lane may be
 // exact (see `exactLanes`): f = q + 0.5 and its floor, with |frac(f) - 1/2|
 // as the deviation from the nearest integer.
-inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exactLanes,
+JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exactLanes,
                                        __m256& deviation) {
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256 f = _mm256_add_ps(_mm256_mul_ps(row, divisors), half);
@@ -161,7 +162,7 @@ inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exact
 // coefficients, two rows per register.
 // `exactLanes` marks the lanes of row 0 whose single-precision result is
 // exact and need no check.
-inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
+JPEGZOOM_KERNEL_TARGET inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
                            const __m256d* wideDivisors, __m256 exactLanes, __m256i* packed) {
   __m256i rows[8];
   __m256 deviation = _mm256_setzero_ps();
@@ -181,7 +182,7 @@ inline void QuantizeBlock8(const __m256* d, const __m256* narrowDivisors,
 }
 
 template <AanInput kRowInput>
-void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
+JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
                        QuantizedBlock* blocks) {
   __m256d wideDivisors[16];
   __m256 narrowDivisors[8];
@@ -228,12 +229,12 @@ void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divis
 
 }  // namespace
 
-void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks) {
   DctQuantizeBlocks<AanInput::kWhole>(samples, count, divisors, blocks);
 }
 
-void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
+JPEGZOOM_KERNEL_TARGET void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks) {
   DctQuantizeBlocks<AanInput::kWholePairs>(samples, count, divisors, blocks);
 }

@@ -1,10 +1,12 @@
 // Baseline x86 kernel: eight lanes as two SSE2 registers.
 #include "jpegenc/fast/quantized_block.h"
+#include "support/target_attributes.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if defined(JPEGZOOM_X86)
 
 #include <emmintrin.h>
 
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("sse2")
 #include "jpegenc/fast/aan_transform-inl.h"
 #include "jpegenc/fast/zigzag_row_masks.h"
 
@@ -19,58 +21,58 @@ struct WideLanes8 {
   __m128d part[4];  // lanes 0-1, 2-3, 4-5, 6-7
 };
 
-inline void WidenHalf(__m128 v, __m128d* out) {
+JPEGZOOM_KERNEL_TARGET inline void WidenHalf(__m128 v, __m128d* out) {
   out[0] = _mm_cvtps_pd(v);
   out[1] = _mm_cvtps_pd(_mm_movehl_ps(v, v));
 }
-inline __m128 NarrowHalf(const __m128d* in) {
+JPEGZOOM_KERNEL_TARGET inline __m128 NarrowHalf(const __m128d* in) {
   return _mm_movelh_ps(_mm_cvtpd_ps(in[0]), _mm_cvtpd_ps(in[1]));
 }
 
 struct Sse2Ops {
   using Vector = Lanes8;
   using Wide = WideLanes8;
-  static Lanes8 Add(Lanes8 a, Lanes8 b) {
+  JPEGZOOM_KERNEL_TARGET static Lanes8 Add(Lanes8 a, Lanes8 b) {
     return {_mm_add_ps(a.low, b.low), _mm_add_ps(a.high, b.high)};
   }
-  static Lanes8 Sub(Lanes8 a, Lanes8 b) {
+  JPEGZOOM_KERNEL_TARGET static Lanes8 Sub(Lanes8 a, Lanes8 b) {
     return {_mm_sub_ps(a.low, b.low), _mm_sub_ps(a.high, b.high)};
   }
-  static Lanes8 Zero() { return {_mm_setzero_ps(), _mm_setzero_ps()}; }
-  static Lanes8 Times(Lanes8 a, float c) {
+  JPEGZOOM_KERNEL_TARGET static Lanes8 Zero() { return {_mm_setzero_ps(), _mm_setzero_ps()}; }
+  JPEGZOOM_KERNEL_TARGET static Lanes8 Times(Lanes8 a, float c) {
     const __m128 constant = _mm_set1_ps(c);
     return {_mm_mul_ps(a.low, constant), _mm_mul_ps(a.high, constant)};
   }
-  static WideLanes8 Widen(Lanes8 v) {
+  JPEGZOOM_KERNEL_TARGET static WideLanes8 Widen(Lanes8 v) {
     WideLanes8 wide;
     WidenHalf(v.low, wide.part);
     WidenHalf(v.high, wide.part + 2);
     return wide;
   }
-  static WideLanes8 WideAdd(const WideLanes8& a, const WideLanes8& b) {
+  JPEGZOOM_KERNEL_TARGET static WideLanes8 WideAdd(const WideLanes8& a, const WideLanes8& b) {
     WideLanes8 sum;
     for (int i = 0; i < 4; ++i) sum.part[i] = _mm_add_pd(a.part[i], b.part[i]);
     return sum;
   }
-  static WideLanes8 WideSub(const WideLanes8& a, const WideLanes8& b) {
+  JPEGZOOM_KERNEL_TARGET static WideLanes8 WideSub(const WideLanes8& a, const WideLanes8& b) {
     WideLanes8 difference;
     for (int i = 0; i < 4; ++i) difference.part[i] = _mm_sub_pd(a.part[i], b.part[i]);
     return difference;
   }
-  static WideLanes8 WideTimes(const WideLanes8& a, double c) {
+  JPEGZOOM_KERNEL_TARGET static WideLanes8 WideTimes(const WideLanes8& a, double c) {
     const __m128d constant = _mm_set1_pd(c);
     WideLanes8 product;
     for (int i = 0; i < 4; ++i) product.part[i] = _mm_mul_pd(a.part[i], constant);
     return product;
   }
-  static Lanes8 Narrow(const WideLanes8& v) { return {NarrowHalf(v.part), NarrowHalf(v.part + 2)}; }
+  JPEGZOOM_KERNEL_TARGET static Lanes8 Narrow(const WideLanes8& v) { return {NarrowHalf(v.part), NarrowHalf(v.part + 2)}; }
 };
 
 // Level-shifted columns: lane r of d[c] is row r, column c. Byte c % 4 of
 // word r in each half holds row r, column c (BlockSampleIndex). With kPairs
 // the odd columns repeat the even ones and are not read.
 template <AanInput kInput>
-inline void LoadColumns(const uint8_t* in, Lanes8* d) {
+JPEGZOOM_KERNEL_TARGET inline void LoadColumns(const uint8_t* in, Lanes8* d) {
   __m128i words[4];  // rows 0-3 left, rows 4-7 left, rows 0-3 right, rows 4-7 right
   for (int i = 0; i < 4; ++i) {
     words[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
@@ -88,7 +90,7 @@ inline void LoadColumns(const uint8_t* in, Lanes8* d) {
 }
 
 // Transposes the 8 x 8 floats as four 4 x 4 quarters.
-inline void Transpose8(Lanes8* r) {
+JPEGZOOM_KERNEL_TARGET inline void Transpose8(Lanes8* r) {
   __m128 q[4][4];  // quarter (top-left, top-right, bottom-left, bottom-right), row
   for (int i = 0; i < 4; ++i) {
     q[0][i] = r[i].low;
@@ -105,7 +107,7 @@ inline void Transpose8(Lanes8* r) {
 
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
 // - 16384, for four lanes.
-inline __m128i QuantizeHalf(__m128 x, const __m128d* divisors) {
+JPEGZOOM_KERNEL_TARGET inline __m128i QuantizeHalf(__m128 x, const __m128d* divisors) {
   __m128d wide[2];
   WidenHalf(x, wide);
   const __m128d offset = _mm_set1_pd(16384.5);
@@ -115,7 +117,7 @@ inline __m128i QuantizeHalf(__m128 x, const __m128d* divisors) {
 }
 
 template <AanInput kRowInput>
-void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
+JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
                        QuantizedBlock* blocks) {
   __m128d wideDivisors[32];
   for (int h = 0; h < 32; ++h) {
@@ -153,12 +155,12 @@ void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divis
 
 }  // namespace
 
-void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks) {
   DctQuantizeBlocks<AanInput::kWhole>(samples, count, divisors, blocks);
 }
 
-void DctQuantizeWidenedBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
+JPEGZOOM_KERNEL_TARGET void DctQuantizeWidenedBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks) {
   DctQuantizeBlocks<AanInput::kWholePairs>(samples, count, divisors, blocks);
 }

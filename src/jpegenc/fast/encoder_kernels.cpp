@@ -1,11 +1,24 @@
 #include "jpegenc/fast/encoder_kernels.h"
 
+#include "support/target_attributes.h"
+
 namespace jpegzoom {
 
+// AVX-512 runs the AVX2 kernels: a block's eight lines fill one 256-bit
+// register, and two blocks per 512-bit register would need a transpose across
+// blocks that the band-sized work does not repay (see README, Vector kernels).
 EncoderKernels SelectEncoderKernels(SimdLevel level) {
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-  if (level >= SimdLevel::kAvx2) return {GatherYuy2BandSsse3, DctQuantizeBlocksAvx2, DctQuantizeWidenedBlocksAvx2};
-  if (level >= SimdLevel::kSse2) return {GatherYuy2BandSse2, DctQuantizeBlocksSse2, DctQuantizeWidenedBlocksSse2};
+#if defined(JPEGZOOM_X86)
+  if (level >= SimdLevel::kAvx2 && level <= SimdLevel::kAvx512) {
+    return {GatherYuy2BandSsse3, DctQuantizeBlocksAvx2, DctQuantizeWidenedBlocksAvx2};
+  }
+  if (level == SimdLevel::kSse2) {
+    return {GatherYuy2BandSse2, DctQuantizeBlocksSse2, DctQuantizeWidenedBlocksSse2};
+  }
+#elif defined(JPEGZOOM_ARM64)
+  if (level == SimdLevel::kNeon) {
+    return {GatherYuy2BandNeon, DctQuantizeBlocksNeon, DctQuantizeWidenedBlocksNeon};
+  }
 #else
   (void)level;
 #endif

@@ -13,6 +13,7 @@ struct EncoderKernels {
   GatherYuy2BandFn gatherBand;
   DctQuantizeBlocksFn dctQuantize;
   DctQuantizeBlocksFn dctQuantizeWidened;  // for the gathered chroma blocks
+  bool operator==(const EncoderKernels&) const = default;
 };
 
 // The one place that maps a level to kernels. `level` must not exceed what

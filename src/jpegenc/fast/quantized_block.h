@@ -50,6 +50,12 @@ void DctQuantizeBlocksSse2(const uint8_t* samples, int32_t count, const float* d
 void DctQuantizeWidenedBlocksSse2(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks);
 
+// Eight lines at a time in two NEON registers; AArch64 only.
+void DctQuantizeBlocksNeon(const uint8_t* samples, int32_t count, const float* divisors,
+                           QuantizedBlock* blocks);
+void DctQuantizeWidenedBlocksNeon(const uint8_t* samples, int32_t count, const float* divisors,
+                                  QuantizedBlock* blocks);
+
 // Eight lines at a time in 256-bit registers; call only when the CPU has AVX2.
 void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks);

@@ -19,14 +19,18 @@ using GatherYuy2BandFn = void (*)(const uint8_t* const rows[8], int32_t width,
 void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                             uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
-// Whole blocks with SSE2, the partial edge block like the portable version.
-// Available wherever the compiler targets SSE2.
+// Whole blocks with SSE2, the partial edge block like the portable version;
+// x86 only.
 void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
 // Two byte shuffles a block row; call only when the CPU has SSSE3.
 void GatherYuy2BandSsse3(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                          uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
+
+// The same shuffles as table look-ups; AArch64 only.
+void GatherYuy2BandNeon(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                        uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
 }  // namespace jpegzoom
 

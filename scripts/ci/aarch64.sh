@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Cross-builds the test suite for 64-bit Arm with Debian's aarch64 compiler
+# against the arm64 packages (multiarch), and runs it under qemu-aarch64. The
+# suite compares every level the emulated CPU has (portable and NEON) with the
+# references, so Arm is held to the same bytes as x86.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  dpkg --add-architecture arm64
+  apt-get update -qq
+fi
+scripts/install-deps.sh g++-aarch64-linux-gnu qemu-user libavcodec-dev:arm64 \
+  libavutil-dev:arm64 libswscale-dev:arm64 libgtest-dev:arm64 libjpeg62-turbo-dev:arm64
+
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+build=build-aarch64
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
+  -DJPEGZOOM_BUILD_BENCHMARKS=OFF
+cmake --build "$build" -j"$jobs" --target jpegzoom_tests
+
+# One emulator per core, each running a shard of the tests.
+pids=()
+for ((shard = 0; shard < jobs; ++shard)); do
+  GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
+    qemu-aarch64 "$build/tests/jpegzoom_tests" --gtest_brief=1 > "$build/shard-$shard.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for ((shard = 0; shard < jobs; ++shard)); do
+  if ! wait "${pids[$shard]}"; then
+    failed=1
+    cat "$build/shard-$shard.log"
+  fi
+done
+[ "$failed" = 0 ] && tail -n 1 "$build"/shard-*.log
+exit "$failed"

@@ -1,0 +1,201 @@
+// The double-precision row kernel and the integer zoom's kernels on AArch64:
+// two doubles a register, the same operations in the same grouping as the
+// scalar blends.
+#include "zoom/zoom_dyadic_rows.h"
+#include "zoom/zoom_row_kernels.h"
+
+#if defined(JPEGZOOM_ARM64)
+#include <arm_neon.h>
+
+#include <cstring>
+
+namespace jpegzoom {
+namespace {
+
+#define JPEGZOOM_KERNEL_TARGET
+
+// The samples four output pixels blend from one source row, one per lane.
+struct RowSamples {
+  int32x4_t lumaLeft;
+  int32x4_t lumaRight;
+  int32x4_t uLeft;
+  int32x4_t uRight;
+  int32x4_t vLeft;
+  int32x4_t vRight;
+};
+
+int32x4_t Bytes0(uint8x16_t window, const uint8_t* shuffle) {
+  // Table indices of 16 and above (the shuffles' 0x80) give 0, as pshufb's do.
+  return vreinterpretq_s32_u8(vqtbl1q_u8(window, vld1q_u8(shuffle)));
+}
+
+// The four bytes of row at each of four offsets, one per lane.
+uint32x4_t GatherWords4(const uint8_t* row, const int32_t* offsets) {
+  uint32_t words[4];
+  for (int t = 0; t < 4; ++t) std::memcpy(&words[t], row + offsets[t], sizeof words[t]);
+  return vld1q_u32(words);
+}
+
+int32x4_t SampleByte0(uint32x4_t words) {
+  return vreinterpretq_s32_u32(vandq_u32(words, vdupq_n_u32(0xFF)));
+}
+int32x4_t SampleByte2(uint32x4_t words) {
+  return vreinterpretq_s32_u32(vandq_u32(vshrq_n_u32(words, 16), vdupq_n_u32(0xFF)));
+}
+
+template <int kHalf>
+float64x2_t HalfAsDoubles(int32x4_t lanes) {
+  return vcvtq_f64_s64(kHalf == 0 ? vmovl_s32(vget_low_s32(lanes)) : vmovl_high_s32(lanes));
+}
+
+// Truncation toward zero of both halves, as four int32 lanes.
+int32x4_t Truncate(float64x2_t low, float64x2_t high) {
+  return vcombine_s32(vmovn_s64(vcvtq_s64_f64(low)), vmovn_s64(vcvtq_s64_f64(high)));
+}
+
+// Four output pixels (two pairs) from their truncated values: the low 8 bits
+// of each, and per pair the two pixels' U and V summed and halved.
+void StoreTwoPixelPairs(uint8_t* out, int32x4_t y, int32x4_t u, int32x4_t v) {
+  const uint32x4_t low = vdupq_n_u32(0xFF);
+  const uint32x4_t y8 = vandq_u32(vreinterpretq_u32_s32(y), low);
+  const uint32x4_t u8 = vandq_u32(vreinterpretq_u32_s32(u), low);
+  const uint32x4_t v8 = vandq_u32(vreinterpretq_u32_s32(v), low);
+  // (u0 + u1, u2 + u3) and the same of v, halved, as U01 V01 U23 V23.
+  const uint32x4_t chroma = vshrq_n_u32(vzip1q_u32(vpaddq_u32(u8, u8), vpaddq_u32(v8, v8)), 1);
+  const uint32x4_t words = vorrq_u32(y8, vshlq_n_u32(chroma, 8));
+  vst1_u8(out, vreinterpret_u8_u16(vmovn_u32(words)));
+}
+
+struct Lanes {
+  using Ints = int32x4_t;
+  struct Weights {
+    float64x2_t fy;
+    float64x2_t wy;
+  };
+  static Weights RowWeights(double fy, double wy) { return {vdupq_n_f64(fy), vdupq_n_f64(wy)}; }
+  // A table look-up per sample where the group's samples fit the 16-byte
+  // windows, 4-byte reads where they do not.
+  static RowSamples LoadSamples(const uint8_t* row, const ZoomColumns& c, int32_t j,
+                                int32_t group) {
+    const int32_t lb = c.lumaWindow[group], cb = c.chromaWindow[group];
+    if (lb < 0 || cb < 0) {
+      const uint32x4_t luma = GatherWords4(row, c.lumaLeft + j);
+      const uint32x4_t left = GatherWords4(row, c.chromaLeft + j);
+      const uint32x4_t right = GatherWords4(row, c.chromaRight + j);
+      return {SampleByte0(luma), SampleByte2(luma),  SampleByte0(left),
+              SampleByte0(right), SampleByte2(left), SampleByte2(right)};
+    }
+    const uint8x16_t luma = vld1q_u8(row + lb);
+    const uint8x16_t chroma = vld1q_u8(row + cb);
+    const auto pick = [&](uint8x16_t window, int32_t kind) {
+      return Bytes0(window, GroupShuffle(c, group, kind));
+    };
+    return {pick(luma, kLumaLeft), pick(luma, kLumaRight), pick(chroma, kULeft),
+            pick(chroma, kURight), pick(chroma, kVLeft),   pick(chroma, kVRight)};
+  }
+  template <int kHalf>
+  static float64x2_t BlendHalf(int32x4_t p00, int32x4_t p10, int32x4_t p01, int32x4_t p11,
+                               const double* fx, const double* wx, const Weights& w) {
+    const float64x2_t fxv = vld1q_f64(fx + 2 * kHalf);
+    const float64x2_t wxv = vld1q_f64(wx + 2 * kHalf);
+    float64x2_t t = vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p10), w.wy), fxv);
+    t = vaddq_f64(t, vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p00), w.wy), wxv));
+    t = vaddq_f64(t, vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p01), wxv), w.fy));
+    return vaddq_f64(t, vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p11), w.fy), fxv));
+  }
+  static int32x4_t Blend4(int32x4_t p00, int32x4_t p10, int32x4_t p01, int32x4_t p11,
+                          const double* fx, const double* wx, const Weights& w) {
+    return Truncate(BlendHalf<0>(p00, p10, p01, p11, fx, wx, w),
+                    BlendHalf<1>(p00, p10, p01, p11, fx, wx, w));
+  }
+  template <int kHalf>
+  static float64x2_t BlendHorizontalHalf(int32x4_t p00, int32x4_t p10, const double* fx,
+                                         const double* wx) {
+    return vaddq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p10), vld1q_f64(fx + 2 * kHalf)),
+                     vmulq_f64(HalfAsDoubles<kHalf>(p00), vld1q_f64(wx + 2 * kHalf)));
+  }
+  static int32x4_t BlendHorizontal4(int32x4_t p00, int32x4_t p10, const double* fx,
+                                    const double* wx) {
+    return Truncate(BlendHorizontalHalf<0>(p00, p10, fx, wx),
+                    BlendHorizontalHalf<1>(p00, p10, fx, wx));
+  }
+};
+
+#include "zoom/zoom_row_vector-inl.h"
+
+// Eight pixels a register of 16-bit lanes.
+struct Words {
+  using Vector = uint16x8_t;
+  static constexpr int32_t kLanes = 8;
+  static Vector Load(const uint16_t* p) { return vld1q_u16(p); }
+  static Vector Splat(uint16_t v) { return vdupq_n_u16(v); }
+  static Vector Add(Vector a, Vector b) { return vaddq_u16(a, b); }
+  static Vector MulLow(Vector a, Vector b) { return vmulq_u16(a, b); }
+  static int16x8_t ShiftCount(int32_t n) { return vdupq_n_s16(static_cast<int16_t>(-n)); }
+  static Vector ShiftRight(Vector v, int16x8_t count) { return vshlq_u16(v, count); }
+  // Each pair's U and V sums halved, interleaved with the luma as Y U Y V.
+  static void StorePixels(uint8_t* out, Vector y, Vector u, Vector v) {
+    const uint16x8_t chroma = vshrq_n_u16(vzip1q_u16(vpaddq_u16(u, u), vpaddq_u16(v, v)), 1);
+    uint8x8x2_t pixels;
+    pixels.val[0] = vmovn_u16(y);
+    pixels.val[1] = vmovn_u16(chroma);
+    vst2_u8(out, pixels);
+  }
+};
+
+#include "zoom/zoom_dyadic_vertical-inl.h"
+
+#undef JPEGZOOM_KERNEL_TARGET
+
+// (left, right) samples side by side as 16-bit halves of each 32-bit lane.
+int32x4_t HorizontalBlends(uint32x4_t pairs, const int16_t* weights) {
+  const int16x8_t samples = vreinterpretq_s16_u32(pairs);
+  const int16x8_t w = vld1q_s16(weights);
+  const int32x4_t low = vmull_s16(vget_low_s16(samples), vget_low_s16(w));
+  const int32x4_t high = vmull_high_s16(samples, w);
+  return vpaddq_s32(low, high);
+}
+
+// Four 32-bit sums as 16-bit blends; every sum is below 2^15.
+void StoreFourBlends(uint16_t* p, int32x4_t sums) {
+  vst1_u16(p, vmovn_u32(vreinterpretq_u32_s32(sums)));
+}
+
+}  // namespace
+
+void ZoomRowNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
+                 const ZoomRowSources& row, uint8_t* out) {
+  ZoomRowVector(columns, begin, end, row, out);
+}
+
+// Four columns a step: 4-byte reads put each column's left and right samples
+// side by side in 16-bit halves, and a multiply and pairwise add blends them.
+void BlendRowHorizontallyNeon(const DyadicRows& rows, const uint8_t* row, uint16_t* blend) {
+  const ZoomColumns& c = *rows.columns;
+  const int32_t n = c.width;
+  const uint32x4_t lowBytes = vdupq_n_u32(0x00FF00FF);
+  const uint32x4_t lowHalves = vdupq_n_u32(0x0000FFFF);
+  BlendColumnsHorizontally(rows, row, 0, c.vectorBegin, blend);
+  for (int32_t j = c.vectorBegin; j < c.vectorEnd; j += 4) {
+    const uint32x4_t luma = vandq_u32(GatherWords4(row, c.lumaLeft + j), lowBytes);
+    // U in the low and V in the high half, of the left and of the right pair.
+    const uint32x4_t left = vandq_u32(GatherWords4(row, c.chromaLeft + j), lowBytes);
+    const uint32x4_t right = vandq_u32(GatherWords4(row, c.chromaRight + j), lowBytes);
+    const uint32x4_t u = vorrq_u32(vandq_u32(left, lowHalves), vshlq_n_u32(right, 16));
+    const uint32x4_t v = vorrq_u32(vshrq_n_u32(left, 16), vbicq_u32(right, lowHalves));
+    const int16_t* chromaWeights = rows.chromaWeights + 2 * j;
+    StoreFourBlends(blend + j, HorizontalBlends(luma, rows.lumaWeights + 2 * j));
+    StoreFourBlends(blend + n + j, HorizontalBlends(u, chromaWeights));
+    StoreFourBlends(blend + 2 * n + j, HorizontalBlends(v, chromaWeights));
+  }
+  BlendColumnsHorizontally(rows, row, c.vectorEnd, n, blend);
+}
+
+void BlendRowsVerticallyNeon(const DyadicRows& rows, const uint16_t* upper,
+                             const uint16_t* lower, DyadicVerticalWeights w, uint8_t* out) {
+  BlendRowsVerticallyVector(rows, upper, lower, w, out);
+}
+
+}  // namespace jpegzoom
+
+#endif

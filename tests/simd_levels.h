@@ -1,0 +1,38 @@
+#ifndef JPEGZOOM_TESTS_SIMD_LEVELS_H
+#define JPEGZOOM_TESTS_SIMD_LEVELS_H
+
+#include <vector>
+
+#include "support/cpu_features.h"
+
+namespace jpegzoom {
+
+// The portable level and every level of this CPU's architecture up to the
+// one the calls run at (DetectSimdLevel(), so JPEGZOOM_SIMD narrows a run).
+inline std::vector<SimdLevel> LevelsToTest() {
+  const SimdLevel top = DetectSimdLevel();
+  std::vector<SimdLevel> levels{SimdLevel::kPortable};
+  if (top == SimdLevel::kNeon) {
+    levels.push_back(SimdLevel::kNeon);
+    return levels;
+  }
+  for (SimdLevel level : {SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (level <= top) levels.push_back(level);
+  }
+  return levels;
+}
+
+// The same, leaving out the levels whose kernels `select` gives the same as
+// the level below, which would only repeat a test.
+template <typename Select>
+std::vector<SimdLevel> LevelsWithOwnKernels(Select select) {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level : LevelsToTest()) {
+    if (levels.empty() || !(select(level) == select(levels.back()))) levels.push_back(level);
+  }
+  return levels;
+}
+
+}  // namespace jpegzoom
+
+#endif
