@@ -92,19 +92,18 @@ class ArgumentReader {
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
-  std::string operands[2];
-  int operandCount = 0;
+  std::vector<std::string> operands;
   bool onlyOperands = false;
   ArgumentReader args(argc, argv);
   while (args.Next()) {
     const std::string_view arg = args.Current();
     if (onlyOperands || arg == "-" || !arg.starts_with("-")) {
-      if (operandCount == 2) UsageError("too many file names: '" + std::string(arg) + "'");
-      operands[operandCount++] = arg;
+      operands.emplace_back(arg);
       continue;
     }
     const bool isFlag = arg == "--" || arg == "-h" || arg == "--help" || arg == "-V" ||
-                        arg == "--version" || arg == "-q" || arg == "--quiet" ||
+                        arg == "--version" || arg == "-q" || arg == "--quiet" || arg == "-v" ||
+                        arg == "--verbose" ||
                         arg == "--allow-undecodable";
     if (isFlag && args.HasInlineValue()) UsageError(std::string(arg) + " takes no value");
     if (arg == "--") {
@@ -116,7 +115,9 @@ Options ParseOptions(int argc, char** argv) {
       options.action = Action::kVersion;
       return options;
     } else if (arg == "-q" || arg == "--quiet") {
-      options.quiet = true;
+      options.verbosity = Verbosity::kQuiet;
+    } else if (arg == "-v" || arg == "--verbose") {
+      options.verbosity = Verbosity::kVerbose;
     } else if (arg == "--allow-undecodable") {
       options.allowUndecodable = true;
     } else if (arg == "--size") {
@@ -134,12 +135,16 @@ Options ParseOptions(int argc, char** argv) {
       UsageError("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (operandCount != 2) UsageError("needs an INPUT and an OUTPUT file");
+  if (operands.size() < 2) UsageError("needs an INPUT and an OUTPUT file");
   if (options.cropWidth.has_value() == options.zoom.has_value()) {
     UsageError("give exactly one of --crop-width and --zoom");
   }
-  options.input = operands[0];
-  options.output = operands[1];
+  options.output = operands.back();
+  operands.pop_back();
+  options.inputs = std::move(operands);
+  if (options.inputs.size() > 1 && !options.yuy2Output.empty()) {
+    UsageError("--yuy2-out takes the frames of one INPUT only");
+  }
   return options;
 }
 

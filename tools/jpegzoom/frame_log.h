@@ -1,0 +1,35 @@
+#ifndef JPEGZOOM_TOOLS_FRAME_LOG_H
+#define JPEGZOOM_TOOLS_FRAME_LOG_H
+
+#include <cstdint>
+#include <string>
+
+namespace jpegzoom::cli {
+
+// Says on stderr which frames came out without their picture, and why, and
+// decides at the end whether a run in which no frame had one failed.
+class FrameLog {
+ public:
+  FrameLog(std::string input, bool quiet, bool allowUndecodable)
+      : input_(std::move(input)), quiet_(quiet), allowUndecodable_(allowUndecodable) {}
+
+  // `frame` counts from 1; `what` is what the library or the tool found.
+  void Picture() { ++pictures_; }
+  void NoPicture(int64_t frame, const std::string& what);
+
+  // Throws ToolError with kExitNoPicture when no frame had a picture, unless
+  // --allow-undecodable.
+  void Finish(int64_t frames) const;
+
+ private:
+  void Say(int64_t frame, const std::string& what) const;
+
+  std::string input_;
+  bool quiet_;
+  bool allowUndecodable_;
+  int64_t pictures_ = 0;
+};
+
+}  // namespace jpegzoom::cli
+
+#endif
