@@ -53,7 +53,7 @@ struct PipelineResult {
 std::vector<Bytes> OutputFrames(const Bytes& stream, int32_t width, int32_t height);
 
 class JpegzoomTool : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
