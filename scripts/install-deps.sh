@@ -8,6 +8,7 @@ packages=(
   libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev
   valgrind clang-14 libclang-rt-14-dev
+  ffmpeg
 )
 packages+=("$@")
 

@@ -54,6 +54,47 @@ TEST_F(JpegzoomTool, HelpAndVersion) {
   }
 }
 
+// The option names (-x, --name) a text mentions.
+std::set<std::string> OptionNames(const std::string& text) {
+  std::set<std::string> names;
+  const std::regex option(R"((^|[\s,(\[])(--?[A-Za-z][A-Za-z0-9-]*))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    names.insert((*it)[2].str());
+  }
+  return names;
+}
+
+// The man page as text: troff's escaped hyphens and font changes undone,
+// request names dropped.
+std::string ManPageText() {
+  std::string page = ReadText(JPEGZOOM_MAN_PAGE);
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  page = std::regex_replace(page, std::regex(R"(\\f[BIRP])"), "");
+  return std::regex_replace(page, std::regex(R"((^|\n)\.[A-Z]+ ?)"), "$1");
+}
+
+// --help and the man page list the same options and the same exit codes.
+TEST_F(JpegzoomTool, HelpAndManPageSayTheSame) {
+  const std::string help = Run({"--help"}).out;
+  const std::string page = ManPageText();
+  const std::set<std::string> helpOptions = OptionNames(help);
+  EXPECT_GE(helpOptions.size(), 15u);
+  EXPECT_EQ(OptionNames(page), helpOptions);
+  std::set<std::string> helpCodes, pageCodes;
+  const std::string codes = help.substr(help.find("Exit codes:"));
+  const std::regex helpCode(R"((^|, |: )(\d+) )");
+  for (auto it = std::sregex_iterator(codes.begin(), codes.end(), helpCode); it != std::sregex_iterator(); ++it) {
+    helpCodes.insert((*it)[2].str());
+  }
+  const std::string status = page.substr(page.find("EXIT STATUS"));
+  const std::regex pageCode(R"(\n(\d+)\n)");
+  for (auto it = std::sregex_iterator(status.begin(), status.end(), pageCode); it != std::sregex_iterator(); ++it) {
+    pageCodes.insert((*it)[1].str());
+  }
+  EXPECT_EQ(helpCodes, (std::set<std::string>{"0", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(pageCodes, helpCodes);
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> args;

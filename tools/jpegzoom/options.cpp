@@ -163,13 +163,26 @@ int32_t ResolveCropWidth(const Options& options, int32_t width) {
 
 const char* UsageText() {
   return R"(Usage: jpegzoom [options] INPUT OUTPUT
+       jpegzoom [options] INPUT... DIRECTORY
 
 Enlarges the top-left part of a picture to the full frame and writes it as JPEG.
 
 INPUT is a JPEG, a Motion-JPEG stream (JPEG frames back to back), or, with
---size, raw YUY2 (one frame or frames back to back). OUTPUT receives one JPEG
-per input frame, back to back: a JPEG for one frame, a Motion-JPEG stream for
-several.
+--size, raw YUY2 (one frame or frames back to back); - reads standard input.
+Streams are zoomed frame by frame as they arrive, holding a few frames at most.
+Each input frame gives one JPEG; OUTPUT is
+  -                  standard output
+  a FIFO, device or socket
+                     written to directly, each frame as soon as it is made
+  NAME-%04d.jpg      one file per frame, numbered from 1: %d or %0Nd, and %%
+                     for a % (no other % field)
+  a directory        the output of each INPUT, under the INPUT's name; the
+                     only choice with several INPUTs
+  any other name     a file: the JPEGs back to back (a Motion-JPEG stream for
+                     several frames); it appears, or replaces the old file,
+                     only once the whole run succeeded; a symbolic link is
+                     followed and the file it leads to replaced
+OUTPUT and --yuy2-out may be neither INPUT nor each other (exit 2).
 
 Zoom (exactly one):
   --crop-width N     width of the top-left window stretched over the frame,
@@ -178,31 +191,44 @@ Zoom (exactly one):
 
 Input:
   --size WxH         frame size; required for YUY2, overrides a JPEG's own
-  --format FMT       auto (default: JPEG if the file starts with FF D8 or no
+  --format FMT       auto (default: JPEG if the input starts with FF D8 or no
                      --size is given, YUY2 otherwise), jpeg or yuy2
   --allow-undecodable
-                     zoom JPEG frames without a frame header anyway (they come
-                     out black) instead of failing
+                     succeed even when no frame had a picture; such frames
+                     come out black, and are named on stderr either way
 
 Output:
-  --yuy2-out FILE    also write the zoomed YUY2 frames (YUY2 input only)
+  --yuy2-out FILE    also write the zoomed YUY2 frames (YUY2 input only), to
+                     any kind of OUTPUT above but a directory
+
+Messages:
   -q, --quiet        no progress line (shown for streams when stderr is a
-                     terminal)
+                     terminal), no notes on frames, no FFmpeg log
+  -v, --verbose      FFmpeg's log down to its verbose lines (else its errors)
 
   -h, --help         this text
-  -V, --version      the version
+  -V, --version      the tool's and FFmpeg's versions
 
-Exit codes: 0 done, 2 bad command line, 3 input missing or unreadable,
-4 input not usable (not a JPEG, raw size not a whole number of frames, frame
-size unknown or changing), 5 frame size the library does not support,
-6 output cannot be written, 7 the library wrote no stream.
-Outputs appear only when everything succeeded.
+If the reader of standard output or of a FIFO goes away, jpegzoom ends by
+SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
+"Broken pipe" and exits 6. File outputs never appear half-written.
+
+Exit codes: 0 done, 2 bad command line or an OUTPUT that is INPUT, 3 input
+missing or unreadable, 4 input not usable (not a JPEG, raw size not a whole
+number of frames, a stream ending inside a frame, frame size unknown or
+changing), 5 frame size the library does not support (odd width, a side over
+65535), 6 output cannot be written (disk full, broken pipe), 7 the library
+wrote no stream, 8 no frame had a picture (see --allow-undecodable).
 
 Examples:
   jpegzoom --zoom 2 photo.jpg photo-2x.jpg
   jpegzoom --size 640x480 --crop-width 320 frame.yuy2 frame.jpg
   jpegzoom --zoom 1.5 camera.mjpeg zoomed.mjpeg
   jpegzoom --size 1280x720 --zoom 4 --yuy2-out zoomed.yuy2 video.yuy2 video.mjpeg
+  jpegzoom --zoom 2 camera.mjpeg frame-%04d.jpg
+  jpegzoom --zoom 2 *.jpg zoomed/
+  ffmpeg -f v4l2 -input_format mjpeg -i /dev/video0 -c copy -f mjpeg - |
+    jpegzoom --zoom 2 - - | ffplay -f mjpeg -
 )";
 }
 
