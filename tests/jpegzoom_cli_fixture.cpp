@@ -76,7 +76,7 @@ void JpegzoomTool::SetUp() {
 void JpegzoomTool::TearDown() { fs::remove_all(dir_); }
 
 pid_t JpegzoomTool::Spawn(const Command& command, posix_spawn_file_actions_t* actions,
-                          bool sigpipeIgnored) {
+                          bool sigpipeIgnored, char* const* environment) {
   std::vector<std::string> argv = {command.program};
   argv.insert(argv.end(), command.args.begin(), command.args.end());
   std::vector<char*> pointers;
@@ -91,7 +91,8 @@ pid_t JpegzoomTool::Spawn(const Command& command, posix_spawn_file_actions_t* ac
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, command.program.c_str(), actions, &attributes, pointers.data(), environ), 0)
+  EXPECT_EQ(posix_spawn(&pid, command.program.c_str(), actions, &attributes, pointers.data(),
+                        environment != nullptr ? environment : environ), 0)
       << command.program;
   posix_spawnattr_destroy(&attributes);
   return pid;

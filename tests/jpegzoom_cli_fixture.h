@@ -74,7 +74,9 @@ class JpegzoomTool : public ::testing::Test {
 
   // Every signal at its default action in the child, but for SIGPIPE when
   // `sigpipeIgnored` (the test itself ignores it, and the child inherits that).
-  pid_t Spawn(const Command& command, posix_spawn_file_actions_t* actions, bool sigpipeIgnored = false);
+  // `environment` replaces the test's own when given.
+  pid_t Spawn(const Command& command, posix_spawn_file_actions_t* actions, bool sigpipeIgnored = false,
+              char* const* environment = nullptr);
   pid_t SpawnOnly(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
     return Spawn(Tool(args), actions);
   }

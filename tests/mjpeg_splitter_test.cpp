@@ -180,7 +180,7 @@ std::vector<Bytes> ReadInChunks(const Bytes& data, size_t chunk, uint64_t* skipp
   JpegFrameReader reader(
       [&](uint8_t* into, size_t bytes) {
         const size_t given = std::min({bytes, chunk, data.size() - at});
-        std::memcpy(into, data.data() + at, given);
+        if (given > 0) std::memcpy(into, data.data() + at, given);
         at += given;
         return given;
       },
