@@ -246,6 +246,24 @@ Bytes ReadToEnd(int descriptor) {
   return bytes;
 }
 
+// Standard output appended to INPUT is INPUT all the same: the tool would
+// read its own output without end.
+TEST_F(JpegzoomTool, StandardOutputThatIsInputIsRefused) {
+  const Stream s = MotionJpeg(2);
+  WriteBytes(Path("in.bin"), s.input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, Path("in.bin").c_str(), O_WRONLY | O_APPEND, 0);
+  const fs::path err = Path(".stderr");
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const pid_t pid = SpawnOnly(With(s.args, {Path("in.bin").string(), "-"}), &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(WaitForExit(pid), 2);
+  EXPECT_EQ(ReadText(err), "jpegzoom: OUTPUT (standard output) is the same file as INPUT " +
+                               Path("in.bin").string() + "; nothing written\n");
+  EXPECT_EQ(ReadBytes(Path("in.bin")), s.input);
+}
+
 // A FIFO as OUTPUT is written to, not replaced: its reader gets the frames.
 TEST_F(JpegzoomTool, FifoOutputIsWrittenToDirectly) {
   const Stream s = MotionJpeg(3);
