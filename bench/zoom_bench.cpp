@@ -31,12 +31,24 @@ void SetRate(benchmark::State& state, const Case& c) {
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The window in the top-left corner, as the plain exports zoom, or in the
+// centre of the frame, where the rows it reads lie below the top rows it
+// writes and above the bottom ones.
+enum class Place { kCorner, kCentre };
+
+ZoomWindow WindowAt(const Case& c, Place place) {
+  if (place == Place::kCorner) return {0, 0, c.cropWidth, c.CropHeight()};
+  const int32_t left = (c.width - c.cropWidth) / 2;
+  const int32_t top = (c.height - c.CropHeight()) / 2;
+  return {left, top, left + c.cropWidth, top + c.CropHeight()};
+}
+
 // The frame is restored, untimed, before every call.
 template <typename Zoom>
-void ZoomCase(benchmark::State& state, const Case& c, Zoom zoom) {
+void ZoomCase(benchmark::State& state, const Case& c, Zoom zoom, Place place = Place::kCorner) {
   const std::vector<uint8_t> input = MakeYuy2Frame(c.width, c.height, c.picture);
   std::vector<uint8_t> frame = input;
-  const ZoomWindow window{0, 0, c.cropWidth, c.CropHeight()};
+  const ZoomWindow window = WindowAt(c, place);
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(frame.data(), input.data(), frame.size());
@@ -84,6 +96,20 @@ int main(int argc, char** argv) {
             ZoomCase(s, c, [level](uint8_t* f, int32_t w, int32_t h, ZoomWindow win) {
               return ZoomYuy2InPlaceAtLevel(f, w, h, win, level);
             });
+          })
+          ->Unit(benchmark::kMillisecond);
+    }
+    if (c.cropWidth != c.width) {
+      const SimdLevel best = DetectSimdLevel() > SimdLevel::kAvx2 ? SimdLevel::kAvx2 : DetectSimdLevel();
+      benchmark::RegisterBenchmark(
+          (std::string("ZoomCentre/") + LevelName(best) + "/" + c.Name()).c_str(),
+          [c, best](benchmark::State& s) {
+            ZoomCase(
+                s, c,
+                [best](uint8_t* f, int32_t w, int32_t h, ZoomWindow win) {
+                  return ZoomYuy2InPlaceAtLevel(f, w, h, win, best);
+                },
+                Place::kCentre);
           })
           ->Unit(benchmark::kMillisecond);
     }

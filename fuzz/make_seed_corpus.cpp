@@ -2,7 +2,9 @@
 // <dir>/jpeg holds JPEGs of every layout and coding mode (libjpeg-turbo's,
 // and this library's own), each with the tests' bad variants of it
 // (truncations, lost markers, ...) and bit-flipped copies; <dir>/yuy2 holds
-// YUY2 pictures. Every seed starts with the argument header of fuzz_call.h.
+// YUY2 pictures; <dir>/region holds both behind the region header of
+// fuzz_zoom_region.cpp. Every seed starts with the argument header of
+// fuzz_call.h.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +81,41 @@ void WriteJpegSeeds(const std::filesystem::path& dir, const Bytes& jpeg, int wid
   }
 }
 
+// Region header: flags (bit 0 YUY2, bits 1-2 range, bits 3-4 frame target,
+// bit 5 length only), left, top, request and result size deltas, whether a
+// later field is set, and the picture limit.
+Bytes RegionHeader(uint8_t flags, int left, int top, int8_t requestDelta, uint8_t laterField,
+                   int8_t resultDelta, uint16_t limit) {
+  return {flags,
+          static_cast<uint8_t>(left), static_cast<uint8_t>(left >> 8),
+          static_cast<uint8_t>(top), static_cast<uint8_t>(top >> 8),
+          static_cast<uint8_t>(requestDelta), laterField, static_cast<uint8_t>(resultDelta),
+          static_cast<uint8_t>(limit), static_cast<uint8_t>(limit >> 8)};
+}
+
+// A centred window in full and limited range, into each target, and with a
+// capacity that is too small, a shorter and a longer request and result,
+// and a tight picture limit.
+void WriteRegionSeeds(const std::filesystem::path& dir, const Bytes& payload, int width,
+                      int height, bool yuy2) {
+  const int32_t bound = static_cast<int32_t>(GetMaxJPEGSize(width, height));
+  const uint8_t source = yuy2 ? 1 : 0;
+  const auto write = [&](int cropWidth, int32_t capacity, const Bytes& region) {
+    Bytes header = Header(width, height, cropWidth, capacity);
+    header.insert(header.end(), region.begin(), region.end());
+    Write(dir, header, payload);
+  };
+  const int crop = width / 2;
+  write(crop, bound, RegionHeader(source, width / 4 + 1, height / 4, 0, 0, 0, 0));
+  write(crop, bound, RegionHeader(source | 2 | 8, width / 2, height / 2, 0, 0, 0, 0));
+  write(crop, bound, RegionHeader(source | 16, 0, height / 2, 8, 0, 8, 0));
+  write(crop, 200, RegionHeader(source, width - crop, 0, 0, 0, 0, 0));
+  write(crop, bound, RegionHeader(source | 32, 1, 1, 0, 0, 0, 0));
+  write(crop, bound, RegionHeader(source, 0, 0, -4, 0, -4, 0));
+  write(crop, bound, RegionHeader(source, 0, 0, 16, 1, 0, 0));
+  write(crop, bound, RegionHeader(source, 0, 0, 0, 0, 0, 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,8 +125,10 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path jpegDir = std::filesystem::path(argv[1]) / "jpeg";
   const std::filesystem::path yuy2Dir = std::filesystem::path(argv[1]) / "yuy2";
+  const std::filesystem::path regionDir = std::filesystem::path(argv[1]) / "region";
   std::filesystem::create_directories(jpegDir);
   std::filesystem::create_directories(yuy2Dir);
+  std::filesystem::create_directories(regionDir);
 
   const std::pair<int, int> sizes[] = {{8, 8}, {16, 16}, {34, 17}, {64, 48}, {100, 76}};
   for (auto [w, h] : sizes) {
@@ -97,6 +136,7 @@ int main(int argc, char** argv) {
     for (const JpegOptions& layout : Layouts()) {
       WriteJpegSeeds(jpegDir, jpegzoom::testing::EncodeJpeg(picture, layout), w, h);
     }
+    WriteRegionSeeds(regionDir, jpegzoom::testing::EncodeJpeg(picture, {}), w, h, false);
 
     Bytes frame(2 * static_cast<size_t>(w) * h);
     for (uint8_t& b : frame) b = Random();
@@ -107,6 +147,7 @@ int main(int argc, char** argv) {
 
     const int32_t bound = static_cast<int32_t>(GetMaxJPEGSize(w, h));
     Write(yuy2Dir, Header(w, h, w / 2, bound), frame);
+    WriteRegionSeeds(regionDir, frame, w, h, true);
     Write(yuy2Dir, Header(w, h, 0, bound - 1), Bytes{0x00, 0xFF});
     Write(yuy2Dir, Header(w + 1, h, w, bound), Bytes{0x10, 0x80, 0xEB, 0x80});
   }

@@ -4,10 +4,13 @@
 set -euo pipefail
 library="$1"
 expected="GetMaxJPEGSize
+GetZoomLibraryInfo
 ZoomJPEG
 ZoomJPEGEx
+ZoomJPEGRegion
 ZoomYUY2
-ZoomYUY2Ex"
+ZoomYUY2Ex
+ZoomYUY2Region"
 actual=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v '^_\(init\|fini\|edata\|end\|_bss_start\)$' | sort)
 if [ "$actual" != "$expected" ]; then
   echo "unexpected exports:"; diff <(echo "$expected") <(echo "$actual") || true

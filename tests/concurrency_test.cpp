@@ -19,17 +19,40 @@ struct Job {
   Bytes input;   // the YUY2 frame, or the JPEG bytes
   Bytes stream;  // single-threaded result
   Bytes frame;   // single-threaded zoomed frame (YUY2 only)
+  bool region = false;  // through the region exports, a window a quarter in
 };
+
+int32_t RunRegion(const Job& job, Bytes& frame, Bytes& stream) {
+  ZoomRequest request{};
+  request.size = sizeof request;
+  request.jpegData = frame.data();
+  request.jpegSize = static_cast<int32_t>(frame.size());
+  request.yuy2Data = frame.data();
+  request.yuy2Size = static_cast<int64_t>(frame.size());
+  request.width = job.width;
+  request.height = job.height;
+  request.left = job.width / 4;
+  request.top = job.height / 4;
+  request.cropWidth = job.crop;
+  request.outJpeg = stream.data();
+  request.outCapacity = static_cast<int32_t>(stream.size());
+  ZoomResult result{};
+  result.size = sizeof result;
+  const int32_t status =
+      job.fromJpeg ? ZoomJPEGRegion(&request, &result) : ZoomYUY2Region(&request, &result);
+  return status >= 0 ? result.jpegLength : 0;
+}
 
 void RunJob(const Job& job, Bytes& frame, Bytes& stream) {
   frame = job.input;
   stream.assign(GetMaxJPEGSize(job.width, job.height), 0);
   const int32_t capacity = static_cast<int32_t>(stream.size());
   const int32_t length =
-      job.fromJpeg ? ZoomJPEGEx(frame.data(), job.crop, 0, static_cast<int32_t>(frame.size()),
-                                stream.data(), capacity, job.width, job.height)
-                   : ZoomYUY2Ex(frame.data(), job.crop, 0, stream.data(), capacity, job.width,
-                                job.height);
+      job.region     ? RunRegion(job, frame, stream)
+      : job.fromJpeg ? ZoomJPEGEx(frame.data(), job.crop, 0, static_cast<int32_t>(frame.size()),
+                                  stream.data(), capacity, job.width, job.height)
+                     : ZoomYUY2Ex(frame.data(), job.crop, 0, stream.data(), capacity, job.width,
+                                  job.height);
   stream.resize(length > 0 ? length : 0);
 }
 
@@ -54,9 +77,22 @@ TEST(Concurrency, SixteenThreadsGetTheSingleThreadedResults) {
     ASSERT_FALSE(job.stream.empty());
     jobs.push_back({job.width, job.height, job.width / 2, true, job.stream, {}, {}});
   }
+  // The same through the region exports, and a damaged JPEG, which the JPEG
+  // region export decodes twice.
+  const size_t plainJobs = jobs.size();
+  for (size_t i = 0; i < plainJobs; ++i) {
+    Job job = jobs[i];
+    job.region = true;
+    jobs.push_back(job);
+  }
+  Job damaged = jobs.back();
+  for (size_t i = damaged.input.size() / 2; i + 2 < damaged.input.size(); i += 7) {
+    damaged.input[i] ^= 0x5A;
+  }
+  jobs.push_back(damaged);
   for (size_t i = yuy2Jobs; i < jobs.size(); ++i) {
-    Bytes unused;
-    RunJob(jobs[i], unused, jobs[i].stream);
+    if (!jobs[i].fromJpeg && !jobs[i].region) continue;
+    RunJob(jobs[i], jobs[i].frame, jobs[i].stream);
     ASSERT_FALSE(jobs[i].stream.empty());
   }
 

@@ -10,6 +10,10 @@ extern "C" {
 /* ZoomYUY2 by 2, called from a C translation unit. */
 int JpegzoomCallFromC(uint8_t* frame, uint8_t* out, int32_t width, int32_t height);
 
+/* ZoomYUY2Region of the same corner window, from C; returns the status. */
+int32_t JpegzoomRegionFromC(uint8_t* frame, uint8_t* out, int32_t capacity, int32_t width,
+                            int32_t height, int32_t* length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -15,4 +15,12 @@ TEST(PublicHeader, CallableFromCAndCxxAlike) {
   ASSERT_GT(fromC, 0);
   EXPECT_EQ(fromC, fromCxx);
   EXPECT_EQ(outA, outB);
+
+  std::vector<uint8_t> c(a.size());
+  for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<uint8_t>(i * 13);
+  std::vector<uint8_t> outC(4096);
+  int32_t length = 0;
+  EXPECT_EQ(JpegzoomRegionFromC(c.data(), outC.data(), 4096, 16, 8, &length), ZOOM_STATUS_OK);
+  EXPECT_EQ(length, fromCxx);
+  EXPECT_EQ(outC, outB);
 }

@@ -116,3 +116,73 @@ TEST(LimitJpegToRows, LeavesStreamsItCannotReadAlone) {
 
 }  // namespace
 }  // namespace jpegzoom
+
+namespace jpegzoom {
+namespace {
+
+using namespace jpegzoom::testing;
+
+size_t MarkerAt(const Bytes& jpeg, uint8_t code) {
+  for (size_t at = 2; at + 4 <= jpeg.size();) {
+    if (jpeg[at + 1] == code) return at;
+    at += 2 + ((jpeg[at + 2] << 8) | jpeg[at + 3]);
+  }
+  return 0;
+}
+
+Bytes WithSegmentAfterStart(const Bytes& jpeg, const Bytes& segment) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), segment.begin(), segment.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+Bytes WrittenInTheScan(Bytes jpeg, uint8_t code) {
+  const size_t at = jpeg.size() * 7 / 10;
+  jpeg[at] = 0xFF;
+  jpeg[at + 1] = code;
+  return jpeg;
+}
+
+// Streams whose top rows a whole decode makes otherwise than a decode that
+// stops early, or may: left alone. Restart and end-of-image markers, stuffed
+// bytes and markers the decoder does not look for are harmless.
+TEST(LimitJpegToRows, RewritesOnlyWhereTheWholeDecodeReadsTheSame) {
+  constexpr int32_t kW = 640, kH = 480;  // at least 1200 bytes: two bits per block
+  const Bytes jpeg = EncodeJpeg(SmoothPicture(kW, kH), JpegOptions{});
+  Bytes raisedHeight = jpeg;  // 480 becomes 49632: too few bytes for it
+  raisedHeight[MarkerAt(jpeg, 0xC0) + 5] |= 0xC0;
+  const struct {
+    std::string name;
+    Bytes stream;
+    bool limited;
+  } cases[] = {
+      {"intact", jpeg, true},
+      {"restart marker in the scan", WrittenInTheScan(jpeg, 0xD3), true},
+      {"end of image in the scan", WrittenInTheScan(jpeg, 0xD9), true},
+      {"byte pair the decoder skips", WrittenInTheScan(jpeg, 0x12), true},
+      {"frame header in the scan", WrittenInTheScan(jpeg, 0xC0), false},
+      {"tables in the scan", WrittenInTheScan(jpeg, 0xC4), false},
+      {"restart interval in the scan", WrittenInTheScan(jpeg, 0xDD), false},
+      {"second image in the scan", WrittenInTheScan(jpeg, 0xD8), false},
+      {"comment in the scan", WrittenInTheScan(jpeg, 0xFE), false},
+      {"marker inside a comment", WithSegmentAfterStart(jpeg, {0xFF, 0xFE, 0, 6, 0xFF, 0xDB, 0, 4}),
+       false},
+      {"comment without a marker inside", WithSegmentAfterStart(jpeg, {0xFF, 0xFE, 0, 4, 0xFF, 0}),
+       true},
+      {"segment of a kind not expected", WithSegmentAfterStart(jpeg, {0xFF, 0xC8, 0, 4, 1, 2}),
+       false},
+      {"JPEG-LS segment", WithSegmentAfterStart(jpeg, {0xFF, 0xF8, 0, 4, 1, 2}), false},
+      {"height beyond the packet's reach", raisedHeight, false},
+      {"packet below two bits per block", Bytes(jpeg.begin(), jpeg.begin() + 1199), false},
+      {"cut in the scan", Bytes(jpeg.begin(), jpeg.begin() + 2500), true},
+  };
+  for (const auto& c : cases) {
+    Bytes copy = c.stream;
+    EXPECT_EQ(LimitJpegToRows(copy.data(), static_cast<int32_t>(copy.size()), kW, 20), c.limited)
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace jpegzoom

@@ -9,6 +9,7 @@
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "zoom/zoom_yuy2_in_place.h"
+#include "zoom_api.h"
 
 namespace jpegzoom {
 namespace {
@@ -77,6 +78,38 @@ TEST(RoundingFixtures, ZoomKeepsItsGrouping) {
     std::vector<uint8_t> frame(f.frame, f.frame + bytes);
     ASSERT_EQ(ZoomYuy2InPlace(frame.data(), f.width, f.height, {0, 0, f.cropWidth, 0}), 0);
     EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes)) << "fixture " << index;
+    ++index;
+  }
+}
+
+// The region export, at the corner window, keeps the plain export's bytes on
+// the same fixtures: the zoomed frame and the stream.
+TEST(RoundingFixtures, RegionExportAtTheCornerKeepsThem) {
+  int index = 0;
+  for (const ZoomFixture& f : kZoomFixtures) {
+    const size_t bytes = 2 * static_cast<size_t>(f.width) * f.height;
+    std::vector<uint8_t> plainFrame(f.frame, f.frame + bytes);
+    std::vector<uint8_t> plain(static_cast<size_t>(GetMaxJPEGSize(f.width, f.height)));
+    plain.resize(static_cast<size_t>(
+        ZoomYUY2(plainFrame.data(), f.cropWidth, 0, plain.data(), f.width, f.height)));
+
+    std::vector<uint8_t> frame(f.frame, f.frame + bytes);
+    std::vector<uint8_t> stream(static_cast<size_t>(GetMaxJPEGSize(f.width, f.height)));
+    ZoomRequest request{};
+    request.size = sizeof request;
+    request.yuy2Data = frame.data();
+    request.yuy2Size = static_cast<int64_t>(bytes);
+    request.width = f.width;
+    request.height = f.height;
+    request.cropWidth = f.cropWidth;
+    request.outJpeg = stream.data();
+    request.outCapacity = static_cast<int32_t>(stream.size());
+    ZoomResult result{};
+    result.size = sizeof result;
+    ASSERT_EQ(ZoomYUY2Region(&request, &result), ZOOM_STATUS_OK) << "fixture " << index;
+    stream.resize(static_cast<size_t>(result.jpegLength));
+    EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes)) << "fixture " << index;
+    EXPECT_EQ(stream, plain) << "fixture " << index;
     ++index;
   }
 }

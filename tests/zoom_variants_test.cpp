@@ -106,34 +106,48 @@ TEST(ZoomVariants, MatchReferenceOnNoiseForExportWindows) {
   });
 }
 
-// ZoomJPEG fills its working frame only within the zoom's source area: what
-// lies outside it must not reach the zoomed frame, at any level.
+// The JPEG exports fill their working frame only within the zoom's source
+// area: what lies outside it must not reach the zoomed frame, at any level,
+// for the corner windows and for windows placed anywhere in the frame.
+void ExpectAreaIsAllTheZoomReads(const ExactFrame& input, int32_t width, int32_t height,
+                                 ZoomWindow window, std::mt19937& rng) {
+  const Yuy2Area area = ZoomSourceArea(input.bytes.get(), window, width, height);
+  ASSERT_LE(area.columns, width);
+  ASSERT_LE(area.rows, height);
+  ExactFrame scrambled = NoiseFrame(width, height, rng);
+  for (int32_t row = 0; row < area.rows; ++row) {
+    const std::size_t at = 2 * static_cast<std::size_t>(width) * row;
+    std::memcpy(scrambled.bytes.get() + at, input.bytes.get() + at, 2 * area.columns);
+  }
+  ExactFrame expected = input.Copy();
+  ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+  ExactFrame reference = scrambled.Copy();
+  ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
+  EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kScalar, width, height, window);
+  for (SimdLevel level : SupportedLevels()) {
+    ExactFrame actual = scrambled.Copy();
+    ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
+    EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
+  }
+}
+
 TEST(ZoomSourceArea, NothingOutsideItReachesTheZoomedFrame) {
   ForNoiseFramesAndCrops(1222, [](const ExactFrame& input, int32_t width, int32_t height,
                                   int32_t crop, std::mt19937& rng) {
     const Yuy2Area area = ZoomSourceArea(input.bytes.get(), crop, width, height);
-    ASSERT_LE(area.columns, width);
-    ASSERT_LE(area.rows, height);
     if (crop == width) EXPECT_TRUE(area.columns == width && area.rows == height);
     if (crop <= width / 3 && width >= 98 && height >= 17) {
       EXPECT_TRUE(area.columns < width && area.rows < height) << crop;
     }
-    ExactFrame scrambled = NoiseFrame(width, height, rng);
-    for (int32_t row = 0; row < area.rows; ++row) {
-      const std::size_t at = 2 * static_cast<std::size_t>(width) * row;
-      std::memcpy(scrambled.bytes.get() + at, input.bytes.get() + at, 2 * area.columns);
-    }
-    const ZoomWindow window{0, 0, crop, 0};
-    ExactFrame expected = input.Copy();
-    ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
-    ExactFrame reference = scrambled.Copy();
-    ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
-    EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kScalar, width, height, window);
-    for (SimdLevel level : SupportedLevels()) {
-      ExactFrame actual = scrambled.Copy();
-      ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
-      EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
-    }
+    ExpectAreaIsAllTheZoomReads(input, width, height, {0, 0, crop, 0}, rng);
+    // The same width placed anywhere it fits.
+    if (crop > width) return;
+    const int32_t left = std::uniform_int_distribution<int32_t>(0, width - crop)(rng);
+    const int32_t lowest = static_cast<int32_t>(
+        (static_cast<int64_t>(height) * width - static_cast<int64_t>(crop) * height) / width);
+    const int32_t top =
+        std::uniform_int_distribution<int32_t>(0, std::min(lowest, height - 1))(rng);
+    ExpectAreaIsAllTheZoomReads(input, width, height, {left, top, left + crop, 0}, rng);
   });
 }
 
@@ -167,6 +181,53 @@ TEST(ZoomVariants, MatchReferenceForOffsetWindows) {
         const int32_t t = top(rng);
         std::uniform_int_distribution<int32_t> span(0, std::min(width - 1 - l, (height - 1 - t) * width / height));
         ExpectLevelsMatchReference(input, width, height, {l, t, l + span(rng), 0});
+      }
+    }
+  }
+}
+
+// Rewritten in place, a window lower down reads below the rows it writes near
+// the top and above them further down: both parts and the row where they meet
+// must still read the input. Every top, steps dyadic and not, windows that
+// touch the bottom edge.
+TEST(ZoomVariants, InPlaceRowOrderForWindowsLowDown) {
+  std::mt19937 rng(1616);
+  for (int32_t width : {8, 30, 102}) {
+    for (int32_t height : {2, 5, 17, 40}) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      for (int32_t top = 1; top < height; ++top) {
+        // The widest window that fits below top, and a few narrower ones.
+        const int32_t widest = (height - top) * width / height;
+        for (int32_t crop : {widest, widest / 2, widest / 3 | 1, width / 4, 1, 0}) {
+          if (crop > widest) continue;
+          ExpectLevelsMatchReference(input, width, height, {2, top, 2 + crop, 0});
+        }
+      }
+    }
+  }
+}
+
+// Zoomed into a frame of its own, the input is only read.
+TEST(ZoomVariants, IntoAnotherFrameMatchesReference) {
+  std::mt19937 rng(61);
+  for (int32_t width : {8, 30, 638}) {
+    for (int32_t height : {1, 17, 40}) {
+      const ExactFrame input = NoiseFrame(width, height, rng);
+      for (ZoomWindow window : {ZoomWindow{0, 0, width, 0}, ZoomWindow{0, 0, width / 2, 0},
+                                ZoomWindow{3, height / 2, 3 + width / 3, 0},
+                                ZoomWindow{width / 2, 0, width / 2 + width / 2, 0}}) {
+        ExactFrame expected = input.Copy();
+        ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+        for (SimdLevel level : SupportedLevels()) {
+          const ExactFrame source = input.Copy();
+          ExactFrame target(input.size);
+          std::memset(target.bytes.get(), 0x3C, target.size);
+          ASSERT_EQ(ZoomYuy2AtLevel(source.bytes.get(), target.bytes.get(), width, height, window,
+                                    level),
+                    0);
+          EXPECT_TRUE(target == expected) << Describe(level, width, height, window);
+          EXPECT_TRUE(source == input) << Describe(level, width, height, window);
+        }
       }
     }
   }

@@ -13,7 +13,8 @@ import sys
 
 import pefile
 
-EXPORTS = {1: "ZoomJPEG", 2: "ZoomYUY2", 3: "GetMaxJPEGSize", 4: "ZoomJPEGEx", 5: "ZoomYUY2Ex"}
+EXPORTS = {1: "ZoomJPEG", 2: "ZoomYUY2", 3: "GetMaxJPEGSize", 4: "ZoomJPEGEx", 5: "ZoomYUY2Ex",
+           6: "ZoomJPEGRegion", 7: "ZoomYUY2Region", 8: "GetZoomLibraryInfo"}
 FIXED_FILE_INFO = {
     "Signature": 0xFEEF04BD,
     "StrucVersion": 0x00010000,
@@ -86,7 +87,7 @@ def check_exports(pe, checks):
     by_ordinal = {s.ordinal: (s.name.decode() if s.name else None) for s in directory.symbols}
     for ordinal, name in EXPORTS.items():
         checks.equal(by_ordinal.get(ordinal), name, f"ordinal {ordinal} is {name}, undecorated")
-    checks.equal(sorted(by_ordinal), sorted(EXPORTS), "no exports beyond ordinals 1 to 5")
+    checks.equal(sorted(by_ordinal), sorted(EXPORTS), f"no exports beyond ordinals 1 to {max(EXPORTS)}")
     forwarded = [s.name for s in directory.symbols if s.forwarder]
     checks.equal(forwarded, [], "no forwarded exports")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, ASan and UBSan, seeds them with a
-# freshly generated corpus and runs each for FUZZ_SECONDS (default 60).
+# freshly generated corpus and runs each for FUZZ_SECONDS (default 60; the
+# differential target, which runs two pipelines per input, for half of it).
 # Any crash, sanitizer report, leak or timeout fails the run; the input that
 # caused it is left in build-fuzz/findings/.
 set -euo pipefail
@@ -12,7 +13,8 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDe
   -DJPEGZOOM_BUILD_TESTS=OFF -DJPEGZOOM_BUILD_BENCHMARKS=OFF -DJPEGZOOM_BUILD_FUZZERS=ON \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-targets=(fuzz_zoom_jpeg fuzz_zoom_jpeg_ex fuzz_zoom_yuy2_ex)
+targets=(fuzz_zoom_jpeg fuzz_zoom_jpeg_ex fuzz_zoom_yuy2_ex fuzz_zoom_region
+         fuzz_zoom_jpeg_whole_decode)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" make_seed_corpus
 
 rm -rf build-fuzz/seeds build-fuzz/corpus build-fuzz/findings
@@ -20,14 +22,16 @@ mkdir -p build-fuzz/findings
 build-fuzz/fuzz/make_seed_corpus build-fuzz/seeds
 
 run() {
-  local target=$1 seeds=$2
+  local target=$1 seeds=$2 time=${3:-$seconds}
   mkdir -p "build-fuzz/corpus/$target"
-  echo "== $target for ${seconds}s"
+  echo "== $target for ${time}s"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+    "build-fuzz/fuzz/$target" -max_total_time="$time" -max_len=65536 -timeout=20 \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
     "build-fuzz/corpus/$target" "build-fuzz/seeds/$seeds"
 }
 run fuzz_zoom_jpeg jpeg
 run fuzz_zoom_jpeg_ex jpeg
 run fuzz_zoom_yuy2_ex yuy2
+run fuzz_zoom_region region
+run fuzz_zoom_jpeg_whole_decode jpeg $(((seconds + 1) / 2))

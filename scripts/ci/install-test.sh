@@ -27,6 +27,8 @@ soname="$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')"
 cmake -S "$source_dir/examples" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cmake-host" >/dev/null
 "$work/cmake-host/host" | grep -E '^JPEG of [0-9]+ bytes$'
+# The library the host loaded reports the installed version.
+"$work/cmake-host/host" | grep -q '^7318JPEGZoom 1\.0\.0\.2 ('
 
 # pkg-config; the installed tree is also moved first, since the .pc file
 # locates everything relative to itself.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "decode/yuy2_area.h"
+#include "zoom/zoom_window.h"
 
 namespace jpegzoom {
 
@@ -13,6 +14,10 @@ namespace jpegzoom {
 // row loads of its vector kernels. The zoom rewrites the whole frame from
 // this part alone, so the rest need not be filled before it.
 Yuy2Area ZoomSourceArea(uint8_t* frame, int32_t cropWidth, int32_t width, int32_t height);
+
+// The same for a window anywhere inside the frame; the area still starts at
+// the frame's top-left corner, as the decoded picture does.
+Yuy2Area ZoomSourceArea(uint8_t* frame, const ZoomWindow& window, int32_t width, int32_t height);
 
 }  // namespace jpegzoom
 

@@ -1,14 +1,19 @@
 #include "decode/decode_jpeg_to_yuy2.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/buffer.h>
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
 }
 
+#include "decode/jpeg_frame_size.h"
 #include "decode/limit_jpeg_rows.h"
 #include "decode/pack_decoded_picture.h"
 #include "decode/pack_picture_to_yuy2.h"
@@ -19,14 +24,49 @@ namespace {
 
 enum class Outcome { kPacked, kNoPicture, kNoMemory };
 
+// The decoder reads the bytes after each marker through a bit reader of fewer
+// than INT_MAX - 8 x padding bits, and gives no picture for a packet whose
+// bytes after the start-of-image marker do not fit, that is one longer than
+// this. It can read no JPEG that long, so nothing beyond is handed over, and
+// a JPEG with any amount of trailing data decodes as with little.
+constexpr int32_t kMaxPacketBytes = (INT_MAX - 8 * AV_INPUT_BUFFER_PADDING_SIZE) / 8 + 2;
+
+DecodedLayout LayoutOfFormat(int format) {
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV420P:
+      return DecodedLayout::kYuv420;
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV422P:
+      return DecodedLayout::kYuv422;
+    case AV_PIX_FMT_GRAY8:
+      return DecodedLayout::kGrey;
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUV444P:
+      return DecodedLayout::kYuv444;
+    default:
+      return DecodedLayout::kOther;
+  }
+}
+
 // The input copy belongs to the call, which releases it itself.
 void KeepInputCopy(void*, uint8_t*) {}
+
+bool IsOutOfMemory(int result) { return result == AVERROR(ENOMEM); }
+
+// The decoder turns a picture buffer it cannot obtain into a plain failure;
+// this notes it in the flag that the context's opaque points to.
+int GetPictureBuffer(AVCodecContext* context, AVFrame* picture, int flags) {
+  const int result = avcodec_default_get_buffer2(context, picture, flags);
+  if (IsOutOfMemory(result)) *static_cast<bool*>(context->opaque) = true;
+  return result;
+}
 
 // Hands the decoder the padded input copy and packs the picture it yields, if
 // any. The copy goes in as a counted reference, so that the decoder takes it
 // as it is instead of copying it once more.
 Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size,
-                        const Yuy2Area& area) {
+                        const Yuy2Area& area, const bool& outOfMemory, DecodeReport& report) {
   AVFrame* picture = av_frame_alloc();
   AVBufferRef* reference = av_buffer_create(input.data(), input.size(), KeepInputCopy, nullptr,
                                             AV_BUFFER_FLAG_READONLY);
@@ -36,9 +76,16 @@ Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size
     packet.buf = reference;
     packet.data = input.data();
     packet.size = size;
-    outcome = Outcome::kNoPicture;
-    if (avcodec_send_packet(context, &packet) >= 0 &&
-        avcodec_receive_frame(context, picture) >= 0) {
+    int result = avcodec_send_packet(context, &packet);
+    if (result >= 0) result = avcodec_receive_frame(context, picture);
+    if (IsOutOfMemory(result) || outOfMemory) {
+      outcome = Outcome::kNoMemory;
+    } else if (result < 0) {
+      outcome = Outcome::kNoPicture;
+    } else {
+      report.width = picture->width;
+      report.height = picture->height;
+      report.layout = LayoutOfFormat(picture->format);
       outcome = PackDecodedPicture(*picture, area) ? Outcome::kPacked : Outcome::kNoMemory;
     }
   }
@@ -47,39 +94,100 @@ Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size
   return outcome;
 }
 
-Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
-  if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
-
-  // The decoder may read a little past the end of its input, and the caller's
-  // buffer has no room for that: it gets a zero-padded copy instead. Declared
-  // before the decoder, so that it outlives every reference the decoder takes.
-  HeapBuffer input(static_cast<std::size_t>(jpegSize) + AV_INPUT_BUFFER_PADDING_SIZE);
-  if (!input.ok()) return Outcome::kNoMemory;
-  std::memcpy(input.data(), jpegData, static_cast<std::size_t>(jpegSize));
-  std::memset(input.data() + jpegSize, 0, AV_INPUT_BUFFER_PADDING_SIZE);
-  // Rows below the area would be decoded only to be left unread.
-  LimitJpegToRows(input.data(), jpegSize, area.width, area.rows);
-
+// One decoder of its own over the prepared input copy. Stopping at the first
+// error is how a damaged stream shows: the decoder reports errors it
+// conceals only to its log, which belongs to the host.
+Outcome DecodeWithOwnDecoder(HeapBuffer& input, int32_t size, const Yuy2Area& area,
+                             const DecodeLimits& limits, bool stopAtFirstError,
+                             DecodeReport& report) {
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
   if (decoder == nullptr) return Outcome::kNoPicture;
   AVCodecContext* context = avcodec_alloc_context3(decoder);
   if (context == nullptr) return Outcome::kNoMemory;
-  // The library starts no threads of its own, nor lets the decoder start any.
+  // The library starts no threads of its own, nor lets the decoder start any
+  // (and, without frame threads, the decoder takes the picture callback as
+  // it is).
   context->thread_count = 1;
-  Outcome outcome = Outcome::kNoPicture;
-  if (avcodec_open2(context, decoder, nullptr) >= 0) {
-    outcome = DecodeOnePacket(context, input, jpegSize, area);
-  }
+  context->thread_type = 0;
+  bool outOfMemory = false;
+  context->opaque = &outOfMemory;
+  context->get_buffer2 = GetPictureBuffer;
+  if (limits.maxPicturePixels > 0) context->max_pixels = limits.maxPicturePixels;
+  if (stopAtFirstError) context->err_recognition |= AV_EF_EXPLODE;
+  const int opened = avcodec_open2(context, decoder, nullptr);
+  Outcome outcome = IsOutOfMemory(opened) ? Outcome::kNoMemory : Outcome::kNoPicture;
+  if (opened >= 0) outcome = DecodeOnePacket(context, input, size, area, outOfMemory, report);
   avcodec_free_context(&context);
   return outcome;
+}
+
+Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
+                      const DecodeLimits& limits, bool onlyAreaRows, DecodeReport& report) {
+  if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
+  const int32_t size = std::min(jpegSize, kMaxPacketBytes);
+  JpegFrameSize declared{};
+  const bool sizeKnown = ReadJpegFrameSize(jpegData, size, declared);
+  if (limits.maxPicturePixels > 0 && sizeKnown &&
+      static_cast<int64_t>(declared.width) * declared.height > limits.maxPicturePixels) {
+    report.outcome = DecodeOutcome::kTooLarge;
+    report.width = declared.width;
+    report.height = declared.height;
+    return Outcome::kNoPicture;
+  }
+
+  // The decoder may read a little past the end of its input, and the caller's
+  // buffer has no room for that: it gets a zero-padded copy instead. Declared
+  // before the decoder, so that it outlives every reference the decoder takes.
+  HeapBuffer input(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE);
+  if (!input.ok()) return Outcome::kNoMemory;
+  std::memcpy(input.data(), jpegData, static_cast<std::size_t>(size));
+  std::memset(input.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+  // Rows below the area would be decoded only to be left unread.
+  const bool rowsLimited =
+      onlyAreaRows && LimitJpegToRows(input.data(), size, area.width, area.rows);
+
+  Outcome outcome = DecodeWithOwnDecoder(input, size, area, limits, limits.reportDamage, report);
+  if (outcome == Outcome::kNoPicture && limits.reportDamage) {
+    outcome = DecodeWithOwnDecoder(input, size, area, limits, false, report);
+    report.damaged = outcome == Outcome::kPacked;
+  }
+  // The picture is as tall as its header said before the rewrite.
+  if (rowsLimited && sizeKnown) report.height = declared.height;
+  return outcome;
+}
+
+DecodeReport DecodeAndReport(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
+                             const DecodeLimits& limits, bool onlyAreaRows) {
+  DecodeReport report;
+  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area, limits, onlyAreaRows, report);
+  if (report.outcome == DecodeOutcome::kTooLarge) return report;
+  if (outcome == Outcome::kNoMemory) {
+    report.outcome = DecodeOutcome::kNoMemory;
+    return report;
+  }
+  if (outcome == Outcome::kNoPicture) {
+    PackPictureToYuy2(PictureView{}, area);
+    return DecodeReport{};
+  }
+  report.outcome = DecodeOutcome::kPicture;
+  return report;
 }
 
 }  // namespace
 
 bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
-  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area);
-  if (outcome == Outcome::kNoPicture) PackPictureToYuy2(PictureView{}, area);
-  return outcome != Outcome::kNoMemory;
+  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, true).outcome !=
+         DecodeOutcome::kNoMemory;
+}
+
+bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
+  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, false).outcome !=
+         DecodeOutcome::kNoMemory;
+}
+
+DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
+                                     const Yuy2Area& area, const DecodeLimits& limits) {
+  return DecodeAndReport(jpegData, jpegSize, area, limits, true);
 }
 
 }  // namespace jpegzoom

@@ -12,8 +12,42 @@ namespace jpegzoom {
 // top-left corner, clipped to the area, and black wherever it does not reach.
 // When no picture comes out (no data, not a JPEG) the whole area is black.
 // Returns false only when working memory (the input copy, the decoder's
-// context or picture, a conversion buffer) could not be obtained.
+// context or picture, a conversion buffer) could not be obtained, or the
+// decoder reported running out of it. Where it can show that the rows below
+// the area make no difference to it, it leaves them undecoded.
 bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
+
+// What a checked decode may be asked for beyond that.
+struct DecodeLimits {
+  // The most pixels the frame header may declare; 0 for no limit.
+  int64_t maxPicturePixels = 0;
+  // Tell a stream the decoder had to conceal errors in from a sound one. A
+  // stream it rejects at its first error is decoded once more, concealing.
+  bool reportDamage = false;
+};
+
+enum class DecodeOutcome { kPicture, kNoPicture, kTooLarge, kNoMemory };
+
+// The decoder's picture format, as the packing treats it.
+enum class DecodedLayout { kNone, kYuv420, kYuv422, kGrey, kYuv444, kOther };
+
+struct DecodeReport {
+  DecodeOutcome outcome = DecodeOutcome::kNoPicture;
+  bool damaged = false;
+  // The picture's size; for kTooLarge the declared one.
+  int32_t width = 0;
+  int32_t height = 0;
+  DecodedLayout layout = DecodedLayout::kNone;
+};
+
+// DecodeJpegToYuy2 that says what it found. With kTooLarge and kNoMemory the
+// area is left alone; otherwise it is written as DecodeJpegToYuy2 writes it.
+DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
+                                     const Yuy2Area& area, const DecodeLimits& limits);
+
+// DecodeJpegToYuy2 decoding every row: the straightforward decode that the partial
+// one must match, kept as its oracle.
+bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
 
 }  // namespace jpegzoom
 

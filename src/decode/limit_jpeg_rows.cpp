@@ -1,24 +1,72 @@
 #include "decode/limit_jpeg_rows.h"
 
+#include <climits>
 #include <cstring>
 
 namespace jpegzoom {
 namespace {
 
 constexpr uint8_t kStartOfImage = 0xD8;
+constexpr uint8_t kEndOfImage = 0xD9;
 constexpr uint8_t kBaselineFrame = 0xC0;
 constexpr uint8_t kExtendedFrame = 0xC1;
 constexpr uint8_t kHuffmanTables = 0xC4;
-constexpr uint8_t kArithmeticConditioning = 0xCC;
-constexpr uint8_t kReservedFrame = 0xC8;
+constexpr uint8_t kQuantisationTables = 0xDB;
+constexpr uint8_t kRestartInterval = 0xDD;
 constexpr uint8_t kStartOfScan = 0xDA;
 constexpr uint8_t kAdobeSegment = 0xEE;
+constexpr uint8_t kComment = 0xFE;
 
 int32_t ReadBigEndian16(const uint8_t* at) { return (at[0] << 8) | at[1]; }
 
-bool IsFrameMarker(uint8_t marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != kHuffmanTables &&
-         marker != kReservedFrame && marker != kArithmeticConditioning;
+bool IsRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+// The segments the decoder reads before a scan that can sit in a stream
+// decoded in part; every other one (other frame types, JPEG-LS, a second
+// image, markers without a segment) leaves the stream to a whole decode.
+bool IsTableOrInfoSegment(uint8_t marker) {
+  return (marker >= 0xE0 && marker <= 0xEF) || marker == kComment ||
+         marker == kQuantisationTables || marker == kHuffmanTables || marker == kRestartInterval;
+}
+
+// The decoder looks for markers byte by byte wherever a segment parser
+// stops: FF followed by C0 to FE is a marker it acts on, any other pair is
+// data to it. The position of the first such pair that starts in
+// [from, end), or -1.
+int32_t FindMarkerLikePair(const uint8_t* jpeg, int32_t from, int32_t end, int32_t size) {
+  for (int32_t at = from; at < end;) {
+    const void* found = std::memchr(jpeg + at, 0xFF, static_cast<size_t>(end - at));
+    if (found == nullptr) return -1;
+    at = static_cast<int32_t>(static_cast<const uint8_t*>(found) - jpeg);
+    if (at + 1 < size && jpeg[at + 1] >= 0xC0 && jpeg[at + 1] <= 0xFE) return at;
+    ++at;
+  }
+  return -1;
+}
+
+// After the scan header the decoder's search resumes wherever the scan
+// stopped, which depends on how many rows it decoded. The rows decoded in
+// part are those of a whole decode only if, wherever the search resumes, it
+// meets nothing but restart markers (ignored) and end-of-image markers (or the
+// end of the data, taken as one): both then give out the picture.
+bool ScanIsFollowedByNoMarkers(const uint8_t* jpeg, int32_t scanHeader, int32_t size) {
+  for (int32_t at = FindMarkerLikePair(jpeg, scanHeader, size, size); at >= 0;
+       at = FindMarkerLikePair(jpeg, at + 1, size, size)) {
+    const uint8_t marker = jpeg[at + 1];
+    if (!IsRestart(marker) && marker != kEndOfImage) return false;
+  }
+  return true;
+}
+
+// The decoder's frame header checks that depend on the height: its picture
+// size limit, and its rule that a sequential frame holds at least two bits
+// per 8 x 8 block of the packet. A frame that fails them with its own height
+// gives no picture, and must not be made to pass with a smaller one.
+bool DecoderAcceptsFrameSize(int32_t width, int32_t height, int32_t packetSize) {
+  if (width <= 0 || height <= 0) return false;
+  if (static_cast<int64_t>(width + 128) * (height + 128) >= INT_MAX / 8) return false;
+  const int64_t blocks = static_cast<int64_t>((width + 7) / 8) * ((height + 7) / 8);
+  return blocks <= 4 * static_cast<int64_t>(packetSize);
 }
 
 // What the frame header says, once it passes the checks.
@@ -68,30 +116,39 @@ bool LimitJpegToRows(uint8_t* jpeg, int32_t size, int32_t width, int32_t rows) {
       continue;
     }
     const int32_t length = ReadBigEndian16(jpeg + at + 2);
-    // Markers without a segment have no business before the scan.
-    if (marker == kStartOfImage || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9) ||
-        length < 2 || length > size - at - 2) {
-      return false;
-    }
+    if (length < 2 || length > size - at - 2) return false;
     const uint8_t* payload = jpeg + at + 4;
     const int32_t payloadLength = length - 2;
-    if (IsFrameMarker(marker)) {
-      if (frame.heightAt >= 0 || (marker != kBaselineFrame && marker != kExtendedFrame) ||
-          !ReadFrame(payload, payloadLength, at + 4, width, frame)) {
-        return false;
-      }
-    } else if (marker == kAdobeSegment) {
-      // Its colour transform can make a three-component picture RGB.
-      if (payloadLength >= 5 && std::memcmp(payload, "Adobe", 5) == 0) return false;
-    } else if (marker == kStartOfScan) {
+    if (marker == kStartOfScan) {
       // One scan of every component codes the picture top to bottom, so
       // the first MCU rows decode alike however many rows follow them.
       if (frame.heightAt < 0 || payloadLength < 1 || payload[0] != frame.components) return false;
       const int32_t limited = (rows + frame.mcuRows - 1) / frame.mcuRows * frame.mcuRows;
-      if (rows < 1 || limited >= frame.height) return false;
+      // The rewritten height must not look like a marker either.
+      if (rows < 1 || limited >= frame.height || (limited >> 8) == 0xFF ||
+          !DecoderAcceptsFrameSize(width, frame.height, size) ||
+          !ScanIsFollowedByNoMarkers(jpeg, at + 2, size)) {
+        return false;
+      }
       jpeg[frame.heightAt] = static_cast<uint8_t>(limited >> 8);
       jpeg[frame.heightAt + 1] = static_cast<uint8_t>(limited);
       return true;
+    }
+    // The decoder must meet the segments as they are walked here: no marker
+    // may hide inside one, where a parser that stops short of the segment's
+    // end would find it. A parser that reads past the end can only skip
+    // segments, and with the frame header skipped no picture comes out of
+    // either decode.
+    if (FindMarkerLikePair(jpeg, at + 2, at + 2 + length, size) >= 0) return false;
+    if (marker == kBaselineFrame || marker == kExtendedFrame) {
+      if (frame.heightAt >= 0 || !ReadFrame(payload, payloadLength, at + 4, width, frame)) {
+        return false;
+      }
+    } else if (!IsTableOrInfoSegment(marker)) {
+      return false;
+    } else if (marker == kAdobeSegment) {
+      // Its colour transform can make a three-component picture RGB.
+      if (payloadLength >= 5 && std::memcmp(payload, "Adobe", 5) == 0) return false;
     }
     at += 2 + length;
   }

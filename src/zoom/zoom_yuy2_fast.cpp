@@ -54,6 +54,33 @@ bool SameSources(const RowPlan& a, const RowPlan& b) {
   return a.upper == b.upper && a.lower == b.lower && a.fy == b.fy;
 }
 
+int32_t LowestRead(const RowPlan& plan) { return std::min(plan.upper, plan.lower); }
+int32_t HighestRead(const RowPlan& plan) { return std::max(plan.upper, plan.lower); }
+
+// The order that lets a zoom rewrite its own frame: rows [split, height),
+// each of which reads only rows at or above itself, bottom-up, then rows
+// [0, split), each reading only rows at or below itself, top-down. The top
+// rows may read a few rows of the lower part, [split, heldEnd): those are
+// written aside and put in place last. Windows that start at the top have
+// split 0; windows lower down read below themselves near the top of the
+// frame and above themselves further down.
+struct RowOrder {
+  bool possible;
+  int32_t split;
+  int32_t heldEnd;
+};
+
+RowOrder OrderRows(const RowPlan* plans, int32_t height) {
+  int32_t split = height;
+  while (split > 0 && HighestRead(plans[split - 1]) <= split - 1) --split;
+  int32_t heldEnd = split;
+  for (int32_t i = 0; i < split; ++i) {
+    if (LowestRead(plans[i]) < i) return {false, 0, 0};
+    heldEnd = std::max(heldEnd, HighestRead(plans[i]) + 1);
+  }
+  return {true, split, std::min(heldEnd, height)};
+}
+
 void ZoomRow(const ZoomColumns& columns, ZoomRowKernel vectorKernel, const ZoomRowSources& row,
              uint8_t* out) {
   ZoomRowScalar(columns, 0, columns.vectorBegin, row, out);
@@ -63,16 +90,19 @@ void ZoomRow(const ZoomColumns& columns, ZoomRowKernel vectorKernel, const ZoomR
 
 }  // namespace
 
-int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window,
-                               SimdLevel level) {
+int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height,
+                        ZoomWindow window, SimdLevel level) {
   if (width <= 0 || height <= 0) return 0;
   const int32_t leftEven = window.left & ~1;
   const int32_t span = window.right - window.left;
+  const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   // k = 1 from the corner: every fraction is 0 and each pixel is its own source.
-  if (span == width && leftEven == 0 && window.top == 0) return 0;
+  if (span == width && leftEven == 0 && window.top == 0) {
+    if (target != frame) std::memcpy(target, frame, rowBytes * static_cast<std::size_t>(height));
+    return 0;
+  }
 
   const double k = static_cast<double>(span) / static_cast<double>(width);
-  const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   HeapBuffer planStorage(sizeof(RowPlan) * static_cast<std::size_t>(height));
   HeapBuffer columnStorage(ZoomColumnsBytes(width));
   HeapBuffer rowBuffer(rowBytes);
@@ -82,37 +112,45 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
     return -1;
   }
 
-  // Rows are written bottom-up; when no output row reads below itself, every
-  // row it reads is still the input when it is written.
   RowPlan* plans = reinterpret_cast<RowPlan*>(planStorage.data());
-  bool inPlace = true;
-  for (int32_t i = 0; i < height; ++i) {
-    plans[i] = PlanRow(i, k, window.top, height);
-    inPlace = inPlace && std::max(plans[i].upper, plans[i].lower) <= i;
-  }
+  for (int32_t i = 0; i < height; ++i) plans[i] = PlanRow(i, k, window.top, height);
+  const bool inPlace = frame == target;
+  // Into another frame any order will do: all of it is bottom-up.
+  RowOrder order = inPlace ? OrderRows(plans, height) : RowOrder{true, 0, 0};
   HeapBuffer sourceCopy;
-  if (!inPlace) {
+  if (!order.possible) {
     sourceCopy = HeapBuffer(rowBytes * static_cast<std::size_t>(height));
     if (!sourceCopy.ok()) return -1;
     std::memcpy(sourceCopy.data(), frame, sourceCopy.size());
+    order = {true, 0, 0};
   }
-  const uint8_t* source = inPlace ? frame : sourceCopy.data();
+  const bool readsOwnOutput = inPlace && sourceCopy.data() == nullptr;
+  const uint8_t* source = sourceCopy.ok() ? sourceCopy.data() : frame;
+  HeapBuffer held(rowBytes * static_cast<std::size_t>(order.heldEnd - order.split));
+  if (!held.ok()) return -1;
+  const auto outputRow = [&](int32_t i) {
+    return i >= order.split && i < order.heldEnd
+               ? held.data() + rowBytes * static_cast<std::size_t>(i - order.split)
+               : target + rowBytes * static_cast<std::size_t>(i);
+  };
+
   const ZoomColumns columns = BuildZoomColumns(columnStorage.data(), width, k, leftEven);
   const Kernels kernels = SelectKernels(level);
   DyadicRows dyadic{};
   if (dyadicBits >= 0) {
     dyadic = BuildDyadicRows(dyadicStorage.data(), columns, k, dyadicBits, kernels.dyadic);
   }
-
-  for (int32_t i = height - 1; i >= 0; --i) {
+  // `previous` is the row written just before, or -1.
+  const auto writeRow = [&](int32_t i, int32_t previous) {
     const RowPlan& plan = plans[i];
-    uint8_t* target = frame + rowBytes * i;
-    if (i + 1 < height && SameSources(plan, plans[i + 1])) {
-      std::memcpy(target, target + rowBytes, rowBytes);
-      continue;
+    uint8_t* destination = outputRow(i);
+    if (previous >= 0 && SameSources(plan, plans[previous])) {
+      std::memcpy(destination, outputRow(previous), rowBytes);
+      return;
     }
-    const bool readsItself = inPlace && std::max(plan.upper, plan.lower) == i;
-    uint8_t* out = readsItself ? rowBuffer.data() : target;
+    const bool readsItself = readsOwnOutput && destination == target + rowBytes * i &&
+                             (plan.upper == i || plan.lower == i);
+    uint8_t* out = readsItself ? rowBuffer.data() : destination;
     if (dyadicBits >= 0) {
       ZoomRowDyadic(dyadic, source, rowBytes, plan.upper, plan.lower, plan.fy, out);
     } else {
@@ -120,9 +158,20 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
               {source + rowBytes * plan.upper, source + rowBytes * plan.lower, plan.fy, plan.wy},
               out);
     }
-    if (readsItself) std::memcpy(target, out, rowBytes);
+    if (readsItself) std::memcpy(destination, out, rowBytes);
+  };
+
+  for (int32_t i = height - 1; i >= order.split; --i) writeRow(i, i + 1 < height ? i + 1 : -1);
+  for (int32_t i = 0; i < order.split; ++i) writeRow(i, i - 1);
+  if (order.heldEnd > order.split) {
+    std::memcpy(target + rowBytes * order.split, held.data(), held.size());
   }
   return 0;
+}
+
+int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window,
+                               SimdLevel level) {
+  return ZoomYuy2AtLevel(frame, frame, width, height, window, level);
 }
 
 int32_t ZoomYuy2InPlaceFast(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window) {

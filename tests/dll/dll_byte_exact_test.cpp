@@ -1,36 +1,18 @@
-// The library through its Windows DLL (under wine when cross-built), with
-// stand-in FFmpeg DLLs that know no decoder: the exports resolve by name and
-// ordinal, and ZoomYUY2 gives, byte for byte, what the native build gives.
+// The library through its Windows DLL (under wine when cross-built), beside
+// stand-in FFmpeg DLLs and beside the real ones: the exports resolve by name
+// and ordinal, and ZoomYUY2 gives, byte for byte, what the native build gives.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "dll_test_support.h"
 #include "reference_cases.h"
 #include "zoom_api.h"
 
 namespace jpegzoom::dll_test {
 namespace {
-
-// Where two byte strings first differ, for a readable failure on large buffers.
-testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  std::size_t i = 0;
-  while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
-  return testing::AssertionFailure() << actual.size() << " bytes against " << expected.size()
-                                     << ", first difference at offset " << i;
-}
-
-Bytes ZoomYuy2(Bytes& frame, int32_t cropWidth, int32_t width, int32_t height) {
-  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(width, height)));
-  const int32_t length = ZoomYUY2(frame.data(), cropWidth, height, out.data(), width, height);
-  EXPECT_GT(length, 0);
-  out.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return out;
-}
 
 TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
   const HMODULE module = GetModuleHandleA("7318JPEGZoom.dll");
@@ -45,6 +27,9 @@ TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
       {3, "GetMaxJPEGSize", reinterpret_cast<FARPROC>(&GetMaxJPEGSize)},
       {4, "ZoomJPEGEx", reinterpret_cast<FARPROC>(&ZoomJPEGEx)},
       {5, "ZoomYUY2Ex", reinterpret_cast<FARPROC>(&ZoomYUY2Ex)},
+      {6, "ZoomJPEGRegion", reinterpret_cast<FARPROC>(&ZoomJPEGRegion)},
+      {7, "ZoomYUY2Region", reinterpret_cast<FARPROC>(&ZoomYUY2Region)},
+      {8, "GetZoomLibraryInfo", reinterpret_cast<FARPROC>(&GetZoomLibraryInfo)},
   };
   for (const auto& e : exports) {
     SCOPED_TRACE(e.name);
@@ -53,6 +38,51 @@ TEST(DllExports, OrdinalsAndNamesResolveToTheImportedFunctions) {
     EXPECT_EQ(byName, GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal)));
     EXPECT_EQ(byName, e.imported);
   }
+}
+
+// The version the library reports is the one its version record carries.
+TEST(DllVersion, LibraryInfoMatchesTheVersionRecord) {
+  char path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(GetModuleHandleA("7318JPEGZoom.dll"), path, MAX_PATH), 0u);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  ASSERT_GT(size, 0u);
+  std::string record(size, '\0');
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, record.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  ASSERT_TRUE(VerQueryValueA(record.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize));
+  const ZoomLibraryInfo* info = GetZoomLibraryInfo();
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), static_cast<DWORD>(info->versionMajor));
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), static_cast<DWORD>(info->versionMinor));
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), static_cast<DWORD>(info->versionPatch));
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), static_cast<DWORD>(info->versionBuild));
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+}
+
+// The region export through the DLL: the corner window gives ZoomYUY2's bytes.
+TEST(DllZoomYuy2Region, CornerWindowGivesZoomYuy2Bytes) {
+  Bytes frame(2 * 64 * 16);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + 3);
+  Bytes plainFrame = frame;
+  const Bytes plain = ZoomYuy2(plainFrame, 23, 64, 16);
+  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(64, 16)));
+  ZoomRequest request{};
+  request.size = sizeof request;
+  request.yuy2Data = frame.data();
+  request.yuy2Size = static_cast<int64_t>(frame.size());
+  request.width = 64;
+  request.height = 16;
+  request.cropWidth = 23;
+  request.outJpeg = out.data();
+  request.outCapacity = static_cast<int32_t>(out.size());
+  ZoomResult result{};
+  result.size = sizeof result;
+  ASSERT_EQ(ZoomYUY2Region(&request, &result), ZOOM_STATUS_OK);
+  out.resize(static_cast<std::size_t>(result.jpegLength));
+  EXPECT_TRUE(SameBytes(out, plain));
+  EXPECT_TRUE(SameBytes(frame, plainFrame));
 }
 
 TEST(DllZoomYuy2, FlatGreyBlockGivesTheShortestStream) {
@@ -89,22 +119,6 @@ TEST(DllZoomYuy2, WorkedExamplesZoomTheCallersFrame) {
   }
 }
 
-TEST(DllZoomJpeg, WithoutADecoderEncodesABlackFrame) {
-  constexpr int32_t kWidth = 16, kHeight = 8, kCrop = 5;
-  Bytes grey(128, 0x80);
-  const Bytes input = ZoomYuy2(grey, 0, 8, 8);
-
-  Bytes black(2 * kWidth * kHeight);
-  for (std::size_t i = 0; i < black.size(); i += 2) black[i + 1] = 0x80;
-  const Bytes expected = ZoomYuy2(black, kCrop, kWidth, kHeight);
-
-  Bytes out(static_cast<std::size_t>(GetMaxJPEGSize(kWidth, kHeight)));
-  const int32_t length = ZoomJPEG(input.data(), kCrop, kHeight, static_cast<int32_t>(input.size()),
-                                  out.data(), kWidth, kHeight);
-  out.resize(static_cast<std::size_t>(std::max(length, 0)));
-  EXPECT_TRUE(SameBytes(out, expected));
-}
-
 TEST(DllZoomYuy2Ex, WritesTheSameStreamOrNothingPastItsCapacity) {
   const Bytes frame = RandomFrame(64, 16, 21);
   Bytes plain = frame;
@@ -125,35 +139,17 @@ TEST(DllZoomYuy2Ex, WritesTheSameStreamOrNothingPastItsCapacity) {
   EXPECT_EQ(Bytes(guarded.begin() + kShort, guarded.end()), Bytes(guarded.size() - kShort, 0xA5));
 }
 
-bool ReadFile(const char* path, Bytes& contents) {
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) return false;
-  uint8_t chunk[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    contents.insert(contents.end(), chunk, chunk + n);
-  }
-  std::fclose(in);
-  return true;
-}
-
 TEST(DllReference, ZoomYuy2MatchesTheNativeBuild) {
-  const char* path = std::getenv("JPEGZOOM_DLL_REFERENCE");
-  ASSERT_TRUE(path != nullptr && *path != '\0')
-      << "JPEGZOOM_DLL_REFERENCE names no reference file (configure with JPEGZOOM_DLL_REFERENCE_FILE)";
-  Bytes file;
-  ASSERT_TRUE(ReadFile(path, file)) << path;
-  std::size_t offset = 0;
-  for (const ReferenceCase& c : ReferenceCases()) {
+  ReferenceFile reference;
+  ASSERT_TRUE(LoadReferenceFile(reference));
+  for (std::size_t i = 0; i < ReferenceCases().size(); ++i) {
+    const ReferenceCase& c = ReferenceCases()[i];
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " crop " +
                  std::to_string(c.cropWidth) + " seed " + std::to_string(c.seed));
-    ZoomOutcome expected;
-    ASSERT_TRUE(ReadOutcome(file, c, offset, expected)) << "reference file ends too soon";
     const ZoomOutcome actual = RunReferenceCase(c);
-    EXPECT_TRUE(SameBytes(actual.stream, expected.stream)) << "stream";
-    EXPECT_TRUE(SameBytes(actual.frame, expected.frame)) << "zoomed frame";
+    EXPECT_TRUE(SameBytes(actual.stream, reference.yuy2[i].stream)) << "stream";
+    EXPECT_TRUE(SameBytes(actual.frame, reference.yuy2[i].frame)) << "zoomed frame";
   }
-  EXPECT_EQ(offset, file.size()) << "reference file holds more cases than this build";
 }
 
 }  // namespace

@@ -37,3 +37,10 @@ int avcodec_receive_frame(AVCodecContext* avctx, AVFrame* frame) {
 void avcodec_free_context(AVCodecContext** avctx) {
   if (avctx) *avctx = NULL;
 }
+
+int avcodec_default_get_buffer2(AVCodecContext* avctx, AVFrame* frame, int flags) {
+  (void)avctx;
+  (void)frame;
+  (void)flags;
+  return AVERROR(ENOSYS);
+}

@@ -1,0 +1,155 @@
+#include "api/region_pipeline.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "api/expand_limited_range.h"
+#include "api/zoom_source_area.h"
+#include "decode/decode_jpeg_to_yuy2.h"
+#include "jpegenc/fast/yuy2_jpeg_encoder.h"
+#include "jpegenc/stream_bound.h"
+#include "support/cpu_features.h"
+#include "support/heap_buffer.h"
+#include "zoom/zoom_yuy2_fast.h"
+
+namespace jpegzoom {
+namespace {
+
+struct Stream {
+  int32_t status;
+  int32_t length;
+};
+
+// Encodes into outJpeg when the bound says any stream fits; otherwise into a
+// buffer of its own first, so that a stream that does not fit still tells
+// its length and leaves outJpeg alone.
+Stream EncodeFitting(const uint8_t* frame, const ZoomRequest& request, SimdLevel level) {
+  const int64_t bound = MaxStreamBytes(request.width, request.height);
+  int32_t length = 0;
+  if (request.outCapacity >= bound) {
+    EncodeYuy2ToJpeg(frame, request.width, request.height, request.outJpeg, request.outCapacity,
+                     length, level);
+    return {length > 0 ? ZOOM_STATUS_OK : ZOOM_STATUS_NO_MEMORY, length};
+  }
+  HeapBuffer stream(static_cast<std::size_t>(std::min<int64_t>(bound, INT32_MAX)));
+  if (!stream.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
+  EncodeYuy2ToJpeg(frame, request.width, request.height, stream.data(),
+                   static_cast<int32_t>(stream.size()), length, level);
+  if (length == 0) return {ZOOM_STATUS_NO_MEMORY, 0};
+  if (length > request.outCapacity) return {ZOOM_STATUS_OUTPUT_TOO_SMALL, length};
+  std::memcpy(request.outJpeg, stream.data(), static_cast<std::size_t>(length));
+  return {ZOOM_STATUS_OK, length};
+}
+
+// The zoom of `source` into `target` (the same frame, or one the call may
+// overwrite), the range expansion and the encoding.
+Stream ZoomAndEncode(const uint8_t* source, uint8_t* target, const ZoomRequest& request) {
+  const SimdLevel level = DetectSimdLevel();
+  if (ZoomYuy2AtLevel(source, target, request.width, request.height, WindowOf(request), level) !=
+      0) {
+    return {ZOOM_STATUS_NO_MEMORY, 0};
+  }
+  if (request.inputRange == ZOOM_RANGE_LIMITED) {
+    ExpandLimitedRange(target, 2 * static_cast<std::size_t>(request.width) * request.height);
+  }
+  return EncodeFitting(target, request, level);
+}
+
+std::size_t FrameBytes(const ZoomRequest& request) {
+  return 2 * static_cast<std::size_t>(request.width) * request.height;
+}
+
+Stream RunYuy2(const ZoomRequest& request) {
+  if (request.zoomedFrameTarget == ZOOM_FRAME_SEPARATE) {
+    return ZoomAndEncode(request.yuy2Data, request.zoomedFrame, request);
+  }
+  // Any stream fits: the caller's frame can be zoomed where it is.
+  if (request.zoomedFrameTarget == ZOOM_FRAME_IN_PLACE &&
+      request.outCapacity >= MaxStreamBytes(request.width, request.height)) {
+    return ZoomAndEncode(request.yuy2Data, request.yuy2Data, request);
+  }
+  HeapBuffer working(FrameBytes(request));
+  if (!working.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
+  const Stream stream = ZoomAndEncode(request.yuy2Data, working.data(), request);
+  if (stream.status == ZOOM_STATUS_OK && request.zoomedFrameTarget == ZOOM_FRAME_IN_PLACE) {
+    std::memcpy(request.yuy2Data, working.data(), working.size());
+  }
+  return stream;
+}
+
+int32_t LayoutStatus(const DecodeReport& report, const ZoomRequest& request) {
+  if (report.outcome == DecodeOutcome::kNoPicture) return ZOOM_STATUS_NO_PICTURE;
+  if (report.damaged) return ZOOM_STATUS_DAMAGED_INPUT;
+  if (report.width > request.width || report.height > request.height) {
+    return ZOOM_STATUS_PICTURE_LARGER;
+  }
+  if (report.width < request.width || report.height < request.height) {
+    return ZOOM_STATUS_PICTURE_SMALLER;
+  }
+  return ZOOM_STATUS_OK;
+}
+
+int32_t PublicLayout(DecodedLayout layout) {
+  switch (layout) {
+    case DecodedLayout::kNone:
+      return ZOOM_LAYOUT_NONE;
+    case DecodedLayout::kYuv420:
+      return ZOOM_LAYOUT_YUV420;
+    case DecodedLayout::kYuv422:
+      return ZOOM_LAYOUT_YUV422;
+    case DecodedLayout::kGrey:
+      return ZOOM_LAYOUT_GREY;
+    case DecodedLayout::kYuv444:
+      return ZOOM_LAYOUT_YUV444;
+    case DecodedLayout::kOther:
+      break;
+  }
+  return ZOOM_LAYOUT_OTHER;
+}
+
+Stream RunJpeg(const ZoomRequest& request, ZoomResult& result) {
+  HeapBuffer working;
+  uint8_t* frame = request.zoomedFrame;
+  if (request.zoomedFrameTarget != ZOOM_FRAME_SEPARATE) {
+    working = HeapBuffer(FrameBytes(request));
+    if (!working.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
+    frame = working.data();
+  }
+  DecodeLimits limits;
+  limits.maxPicturePixels = PictureLimitOf(request);
+  limits.reportDamage = true;
+  const DecodeReport report = DecodeJpegToYuy2Checked(
+      request.jpegData, request.jpegSize,
+      ZoomSourceArea(frame, WindowOf(request), request.width, request.height), limits);
+  result.pictureWidth = report.width;
+  result.pictureHeight = report.height;
+  result.pictureLayout = PublicLayout(report.layout);
+  if (report.outcome == DecodeOutcome::kTooLarge) return {ZOOM_STATUS_PICTURE_TOO_LARGE, 0};
+  if (report.outcome == DecodeOutcome::kNoMemory) return {ZOOM_STATUS_NO_MEMORY, 0};
+  const Stream stream = ZoomAndEncode(frame, frame, request);
+  if (stream.status != ZOOM_STATUS_OK) return stream;
+  return {LayoutStatus(report, request), stream.length};
+}
+
+}  // namespace
+
+void RunZoomRequest(const ZoomRequest& request, RegionSource source, ZoomResult& result) {
+  const ZoomWindow window = WindowOf(request);
+  result.windowLeft = window.left & ~1;
+  result.windowTop = window.top;
+  result.windowWidth = request.cropWidth;
+  Stream stream{};
+  if (source == RegionSource::kJpeg) {
+    stream = RunJpeg(request, result);
+  } else {
+    result.pictureWidth = request.width;
+    result.pictureHeight = request.height;
+    result.pictureLayout = ZOOM_LAYOUT_YUY2;
+    stream = RunYuy2(request);
+  }
+  result.status = stream.status;
+  result.jpegLength = stream.length;
+}
+
+}  // namespace jpegzoom

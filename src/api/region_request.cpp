@@ -1,0 +1,117 @@
+#include "api/region_request.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "api/argument_contract.h"
+
+namespace jpegzoom {
+namespace {
+
+constexpr int64_t kDefaultPictureLimit = int64_t{8192} * 8192;
+
+int64_t FrameBytes(const ZoomRequest& request) {
+  return 2 * static_cast<int64_t>(request.width) * request.height;
+}
+
+bool Overlap(const uint8_t* a, int64_t aSize, const uint8_t* b, int64_t bSize) {
+  if (a == nullptr || b == nullptr) return false;
+  const auto start = [](const uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  return start(a) < start(b) + static_cast<std::uintptr_t>(bSize) &&
+         start(b) < start(a) + static_cast<std::uintptr_t>(aSize);
+}
+
+bool WindowInsideFrame(const ZoomRequest& request) {
+  const int64_t width = request.width;
+  const int64_t height = request.height;
+  if (request.left < 0 || request.left >= width || request.top < 0 || request.top >= height) {
+    return false;
+  }
+  if (request.cropWidth < 0 || (request.left & ~1) + int64_t{request.cropWidth} > width) {
+    return false;
+  }
+  // The window's height is cropWidth x height / width, kept exact.
+  return request.top * width + request.cropWidth * height <= height * width;
+}
+
+int32_t CheckSource(const ZoomRequest& request, RegionSource source) {
+  if (source == RegionSource::kJpeg) {
+    const bool valid =
+        request.jpegSize >= 0 && (request.jpegData != nullptr || request.jpegSize == 0);
+    return valid ? ZOOM_STATUS_OK : ZOOM_STATUS_BAD_SOURCE;
+  }
+  const bool valid = request.yuy2Data != nullptr && request.yuy2Size >= FrameBytes(request);
+  return valid ? ZOOM_STATUS_OK : ZOOM_STATUS_BAD_SOURCE;
+}
+
+int32_t CheckFrameTarget(const ZoomRequest& request, RegionSource source) {
+  switch (request.zoomedFrameTarget) {
+    case ZOOM_FRAME_IN_PLACE:
+    case ZOOM_FRAME_NONE:
+      return ZOOM_STATUS_OK;
+    case ZOOM_FRAME_SEPARATE:
+      break;
+    default:
+      return ZOOM_STATUS_BAD_FRAME_TARGET;
+  }
+  const int64_t bytes = FrameBytes(request);
+  if (request.zoomedFrame == nullptr || request.zoomedFrameCapacity < bytes) {
+    return ZOOM_STATUS_BAD_FRAME_TARGET;
+  }
+  const bool overlapsSource =
+      source == RegionSource::kJpeg
+          ? Overlap(request.zoomedFrame, bytes, request.jpegData, request.jpegSize)
+          : Overlap(request.zoomedFrame, bytes, request.yuy2Data, bytes);
+  const bool overlapsOutput =
+      Overlap(request.zoomedFrame, bytes, request.outJpeg, request.outCapacity);
+  return overlapsSource || overlapsOutput ? ZOOM_STATUS_BAD_FRAME_TARGET : ZOOM_STATUS_OK;
+}
+
+}  // namespace
+
+int32_t ReadZoomRequest(const ZoomRequest* caller, ZoomRequest& request) {
+  if (caller == nullptr || caller->size < sizeof(ZoomRequest)) return ZOOM_STATUS_BAD_REQUEST_SIZE;
+  // Fields of later versions: this library can only serve them at their
+  // default, 0.
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(caller);
+  if (std::any_of(bytes + sizeof(ZoomRequest), bytes + caller->size,
+                  [](uint8_t b) { return b != 0; })) {
+    return ZOOM_STATUS_UNKNOWN_FIELDS;
+  }
+  std::memcpy(&request, caller, sizeof(ZoomRequest));
+  return ZOOM_STATUS_OK;
+}
+
+int32_t CheckZoomRequest(const ZoomRequest& request, RegionSource source) {
+  if (!IsServableSize(request.width, request.height)) return ZOOM_STATUS_BAD_FRAME_SIZE;
+  if (const int32_t status = CheckSource(request, source); status != ZOOM_STATUS_OK) {
+    return status;
+  }
+  if (!WindowInsideFrame(request)) return ZOOM_STATUS_BAD_WINDOW;
+  if (request.inputRange != ZOOM_RANGE_FULL && request.inputRange != ZOOM_RANGE_LIMITED) {
+    return ZOOM_STATUS_BAD_RANGE;
+  }
+  if (const int32_t status = CheckFrameTarget(request, source); status != ZOOM_STATUS_OK) {
+    return status;
+  }
+  if (request.outCapacity < 0 || (request.outJpeg == nullptr && request.outCapacity > 0)) {
+    return ZOOM_STATUS_BAD_OUTPUT;
+  }
+  if (request.maxPicturePixels < 0) return ZOOM_STATUS_BAD_PICTURE_LIMIT;
+  return ZOOM_STATUS_OK;
+}
+
+ZoomWindow WindowOf(const ZoomRequest& request) {
+  const int32_t windowHeight = static_cast<int32_t>(
+      static_cast<int64_t>(request.cropWidth) * request.height / request.width);
+  return {request.left, request.top, request.left + request.cropWidth,
+          request.top + windowHeight};
+}
+
+int64_t PictureLimitOf(const ZoomRequest& request) {
+  if (request.maxPicturePixels > 0) return request.maxPicturePixels;
+  return std::max(kDefaultPictureLimit, 8 * static_cast<int64_t>(request.width) * request.height);
+}
+
+}  // namespace jpegzoom

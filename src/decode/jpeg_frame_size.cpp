@@ -1,0 +1,51 @@
+#include "decode/jpeg_frame_size.h"
+
+namespace jpegzoom {
+namespace {
+
+bool DeclaresFrame(uint8_t marker) {
+  // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool HasNoSegment(uint8_t marker) {
+  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
+}
+
+// A frame header's payload starts with the precision, then height and width.
+bool ReadFrameHeader(const uint8_t* jpeg, int32_t size, int32_t at, JpegFrameSize& frameSize) {
+  if (at + 9 > size) return false;
+  frameSize.height = (jpeg[at + 5] << 8) | jpeg[at + 6];
+  frameSize.width = (jpeg[at + 7] << 8) | jpeg[at + 8];
+  return true;
+}
+
+}  // namespace
+
+bool ReadJpegFrameSize(const uint8_t* jpeg, int32_t size, JpegFrameSize& frameSize) {
+  int32_t at = 0;
+  // Segment by segment, so that a thumbnail inside an application segment
+  // is not mistaken for the picture.
+  while (at + 4 <= size && jpeg[at] == 0xFF) {
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (DeclaresFrame(marker)) return ReadFrameHeader(jpeg, size, at, frameSize);
+    if (marker == 0xDA) return false;  // a scan before any frame header
+    if (HasNoSegment(marker)) {
+      at += 2;
+      continue;
+    }
+    at += 2 + ((jpeg[at + 2] << 8) | jpeg[at + 3]);
+  }
+  for (; at + 1 < size; ++at) {
+    if (jpeg[at] == 0xFF && DeclaresFrame(jpeg[at + 1])) {
+      return ReadFrameHeader(jpeg, size, at, frameSize);
+    }
+  }
+  return false;
+}
+
+}  // namespace jpegzoom

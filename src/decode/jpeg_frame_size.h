@@ -1,0 +1,21 @@
+#ifndef JPEGZOOM_DECODE_JPEG_FRAME_SIZE_H
+#define JPEGZOOM_DECODE_JPEG_FRAME_SIZE_H
+
+#include <cstdint>
+
+namespace jpegzoom {
+
+struct JpegFrameSize {
+  int32_t width;
+  int32_t height;
+};
+
+// The picture size that the first frame header of `jpeg` (size bytes)
+// declares, found by walking the segments from the start of the image and,
+// where they stop making sense, by the marker search a decoder falls back
+// to. False when there is no frame header.
+bool ReadJpegFrameSize(const uint8_t* jpeg, int32_t size, JpegFrameSize& frameSize);
+
+}  // namespace jpegzoom
+
+#endif

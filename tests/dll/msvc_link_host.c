@@ -1,0 +1,6 @@
+/* Linked the way 32-bit MSVC links (lld-link with /SAFESEH, no C runtime)
+ * against the bundle's 7318JPEGZoom.lib: exits with 0 when the import
+ * resolves and gives a bound that holds the 627-byte stream of an 8 x 8 frame. */
+#include "zoom_api.h"
+
+int HostEntry(void) { return GetMaxJPEGSize(8, 8) >= 627 ? 0 : 1; }

@@ -1,0 +1,25 @@
+#ifndef JPEGZOOM_TESTS_DLL_REFERENCE_FILE_H
+#define JPEGZOOM_TESTS_DLL_REFERENCE_FILE_H
+
+#include <string>
+#include <vector>
+
+#include "jpeg_reference_cases.h"
+#include "reference_cases.h"
+
+namespace jpegzoom::dll_test {
+
+// The native build's reference file, split into its two sections.
+struct ReferenceFile {
+  std::vector<ZoomOutcome> yuy2;  // one per ReferenceCases() entry
+  std::vector<JpegCase> jpegCases;
+  std::vector<Bytes> jpegOutputs;
+};
+
+// False, with the reason in error, when the file cannot be read or is not
+// what this build writes.
+bool ReadReferenceFile(const char* path, ReferenceFile& reference, std::string& error);
+
+}  // namespace jpegzoom::dll_test
+
+#endif
