@@ -48,7 +48,10 @@ TEST_F(JpegzoomTool, HelpAndVersion) {
   for (const char* flag : {"--version", "-V"}) {
     const RunResult version = Run({flag});
     EXPECT_EQ(version.exitCode, 0) << flag;
-    EXPECT_EQ(version.out, std::string("jpegzoom 1.0.0.2\nFFmpeg ") + av_version_info() + " (libavutil " +
+    const ZoomLibraryInfo* library = GetZoomLibraryInfo();
+    EXPECT_EQ(version.out, std::string("jpegzoom 1.0.0.2\n7318JPEGZoom ") + library->version + " (SIMD: " +
+                               library->simdLevelNames + "; built against " + library->ffmpegVersion +
+                               ")\nFFmpeg " + av_version_info() + " (libavutil " +
                                AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR) "." AV_STRINGIFY(LIBAVUTIL_VERSION_MINOR) "." AV_STRINGIFY(LIBAVUTIL_VERSION_MICRO) ")\n")
         << flag;
   }
@@ -82,7 +85,7 @@ TEST_F(JpegzoomTool, HelpAndManPageSayTheSame) {
   EXPECT_EQ(OptionNames(page), helpOptions);
   std::set<std::string> helpCodes, pageCodes;
   const std::string codes = help.substr(help.find("Exit codes:"));
-  const std::regex helpCode(R"((^|, |: )(\d+) )");
+  const std::regex helpCode(R"((^|\n|, |: )(\d+) )");
   for (auto it = std::sregex_iterator(codes.begin(), codes.end(), helpCode); it != std::sregex_iterator(); ++it) {
     helpCodes.insert((*it)[2].str());
   }
@@ -108,7 +111,8 @@ class JpegzoomErrors : public JpegzoomTool, public ::testing::WithParamInterface
 
 // Each case runs in a directory holding a.jpg (32x16), odd.yuy2 (100 bytes),
 // empty.yuy2, two.yuy2 (two 8x8 frames), noise.bin (no SOI), soi.bin (SOI
-// then garbage), mixed.mjpeg (32x16 then 16x16) and odd-width.jpg (SOF 7x8).
+// then garbage), mixed.mjpeg (32x16 then 16x16), odd-width.jpg (SOF 7x8),
+// huge.jpg (SOF 16000x16000) and link.jpg (a link to a.jpg).
 TEST_P(JpegzoomErrors, OneLineMessageAndExitCode) {
   WriteBytes(Path("a.jpg"), LibraryJpeg(32, 16, 1));
   WriteBytes(Path("odd.yuy2"), Bytes(100, 0x80));
@@ -122,6 +126,14 @@ TEST_P(JpegzoomErrors, OneLineMessageAndExitCode) {
     if (oddWidth[i] == 0xFF && oddWidth[i + 1] == 0xC0) oddWidth[i + 8] = 7;  // SOF width
   }
   WriteBytes(Path("odd-width.jpg"), oddWidth);
+  Bytes huge = LibraryJpeg(32, 16, 1);
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 16000 >> 8;  // SOF height and width
+      huge[i + 6] = huge[i + 8] = 16000 & 0xFF;
+    }
+  }
+  WriteBytes(Path("huge.jpg"), huge);
   fs::create_directory(Path("outdir"));
   fs::create_symlink("a.jpg", Path("link.jpg"));
 
@@ -148,7 +160,7 @@ TEST_P(JpegzoomErrors, OneLineMessageAndExitCode) {
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(EntriesBesides({"a.jpg", "odd.yuy2", "empty.yuy2", "two.yuy2", "noise.bin", "soi.bin",
-                            "mixed.mjpeg", "odd-width.jpg", "outdir", "link.jpg", ".stdout", ".stderr"}),
+                            "mixed.mjpeg", "odd-width.jpg", "huge.jpg", "outdir", "link.jpg", ".stdout", ".stderr"}),
             std::vector<std::string>{});
   EXPECT_TRUE(fs::is_empty(Path("outdir")));
 }
@@ -194,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CropWidthNegative", {"--crop-width", "-1", "@a.jpg", "@o.jpg"}, 2, "lies outside 0..32"},
         ErrorCase{"SizeWithoutX", {"--size", "640", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2, "--size takes WxH"},
         ErrorCase{"SizeZero", {"--size", "0x8", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2, "positive width and height"},
+        ErrorCase{"UnknownInputRange", {"--input-range", "tv", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2,
+                  "--input-range takes full or limited, got 'tv'"},
+        ErrorCase{"PictureTooLarge", {"--size", "32x16", "--zoom", "2", "@huge.jpg", "@o.jpg"}, 4,
+                  "huge.jpg: frame 1 declares a 16000x16000 picture, more than the library decodes for a 32x16 frame"},
         ErrorCase{"UnknownFormat", {"--format", "png", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2,
                   "--format takes auto, jpeg or yuy2"},
         ErrorCase{"FlagWithValue", {"--quiet=yes", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2, "--quiet takes no value"},
@@ -251,6 +267,8 @@ struct NoPictureCase {
   std::vector<std::string> args;
   int exitCode;
   std::vector<std::string> lines;  // the tool's lines on stderr, besides FFmpeg's log
+  int32_t width = 16;  // the output's frame size
+  int32_t height = 8;
 };
 
 // The lines of `text` that the tool wrote, not FFmpeg's log.
@@ -270,6 +288,24 @@ void PrintTo(const NoPictureCase& c, std::ostream* out) { *out << c.name; }
 class JpegzoomNoPicture : public JpegzoomTool, public ::testing::WithParamInterface<NoPictureCase> {};
 
 const Bytes kHeaderless = {0xFF, 0xD8, 0x12, 0x34, 0x56};
+
+// A 64x32 JPEG cut halfway through its scan (the library's headers take 623
+// bytes): the decoder conceals what is missing.
+Bytes CutJpeg() {
+  Bytes jpeg = LibraryJpeg(64, 32, 3);
+  jpeg.resize(623 + (jpeg.size() - 623) / 2);
+  return jpeg;
+}
+
+// A 16x8 JPEG whose frame header says arithmetic coding (SOF9), which this
+// FFmpeg does not decode.
+Bytes ArithmeticCodedJpeg() {
+  Bytes jpeg = LibraryJpeg(16, 8, 4);
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) jpeg[i + 1] = 0xC9;
+  }
+  return jpeg;
+}
 
 // Frames without a picture are named; a run where none had one fails and
 // leaves no output, unless --allow-undecodable, which keeps the black frames
@@ -294,8 +330,10 @@ TEST_P(JpegzoomNoPicture, NamesTheFramesAndFailsWhenNoneHadOne) {
                         c.input.begin() + static_cast<std::ptrdiff_t>(frame.offset + frame.length));
   }
   std::vector<Bytes> expectedFrames;
-  for (const Bytes& frame : frames) expectedFrames.push_back(ZoomJpegWithLibrary(frame, 8, 16, 8));
-  EXPECT_EQ(OutputFrames(ReadBytes(Path("o.mjpeg")), 16, 8), expectedFrames);
+  for (const Bytes& frame : frames) {
+    expectedFrames.push_back(ZoomJpegWithLibrary(frame, c.width / 2, c.width, c.height));
+  }
+  EXPECT_EQ(OutputFrames(ReadBytes(Path("o.mjpeg")), c.width, c.height), expectedFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,6 +358,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--allow-undecodable", "--size", "16x8", "-q", "--verbose"}, 0,
                       {"frame 1: no picture (no frame header); written as a black frame",
                        "frame 2: no picture (no frame header); written as a black frame"}}),
+    [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
+
+// What the library reports about a frame that has a picture, but not quite
+// the input's, and about one it cannot decode although the tool saw a frame
+// header: once these all gave a JPEG and exit 0 without a word.
+INSTANTIATE_TEST_SUITE_P(
+    LibraryStatus, JpegzoomNoPicture,
+    ::testing::Values(
+        NoPictureCase{"Damaged", CutJpeg(), {}, 0,
+                      {"frame 1: damaged: the decoder found errors and concealed them"}, 64, 32},
+        NoPictureCase{"ArithmeticCoded", ArithmeticCodedJpeg(), {}, 8,
+                      {"frame 1: no picture (the decoder made none); written as a black frame",
+                       "its frame has no picture (--allow-undecodable accepts that)"}},
+        NoPictureCase{"PictureSmaller", LibraryJpeg(16, 8, 5), {"--size", "32x16"}, 0,
+                      {"frame 1: the picture is 16x8, smaller than the 32x16 frame: it fills the top-left "
+                       "corner, black the rest"},
+                      32, 16},
+        NoPictureCase{"PictureLarger", LibraryJpeg(16, 8, 6), {"--size", "8x4"}, 0,
+                      {"frame 1: the picture is 16x8, larger than the 8x4 frame: its top-left 8x4 part is used"},
+                      8, 4}),
     [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
 
 struct ZoomRounding {

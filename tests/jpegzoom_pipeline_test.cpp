@@ -34,6 +34,7 @@ using jpegzoom::testing::Concatenated;
 using jpegzoom::testing::LibraryJpeg;
 using jpegzoom::testing::PatternYuy2;
 using jpegzoom::testing::ZoomJpegWithLibrary;
+using jpegzoom::testing::ZoomLimitedRangeWithLibrary;
 using jpegzoom::testing::ZoomWithLibrary;
 
 // An input stream, the arguments that zoom it by 2 and what the library
@@ -521,6 +522,33 @@ TEST_F(JpegzoomTool, FfmpegLogFollowsQuietAndVerbose) {
     EXPECT_NE(verboseLines.find(line), std::string::npos) << line;
     at = end == std::string::npos ? normalLines.size() : end + 1;
   }
+}
+
+// Camera YUYV in limited range is expanded to full range, in the JPEG and in
+// the --yuy2-out frames, exactly as the library's option does it; a JPEG's
+// decoded picture likewise.
+TEST_F(JpegzoomTool, LimitedRangeInputIsExpanded) {
+  const Bytes frame = PatternYuy2(32, 16, 7);
+  const Bytes jpeg = LibraryJpeg(32, 16, 8);
+  WriteBytes(Path("in.yuy2"), frame);
+  WriteBytes(Path("in.jpg"), jpeg);
+  const RunResult raw = Run({"--size", "32x16", "--zoom", "2", "--input-range", "limited", "--yuy2-out",
+                             Path("z.yuy2").string(), Path("in.yuy2").string(), Path("raw.jpg").string()});
+  EXPECT_EQ(raw.exitCode, 0) << raw.err;
+  const auto expected = ZoomLimitedRangeWithLibrary(frame, {}, 16, 32, 16);
+  ASSERT_FALSE(expected.jpeg.empty());
+  EXPECT_EQ(ReadBytes(Path("raw.jpg")), expected.jpeg);
+  EXPECT_EQ(ReadBytes(Path("z.yuy2")), expected.frame);
+  EXPECT_NE(expected.jpeg, ZoomWithLibrary(frame, 16, 32, 16).jpeg);
+  const RunResult decoded =
+      Run({"--zoom=2", "--input-range=limited", Path("in.jpg").string(), Path("decoded.jpg").string()});
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+  const Bytes expectedJpeg = ZoomLimitedRangeWithLibrary({}, jpeg, 16, 32, 16).jpeg;
+  EXPECT_EQ(ReadBytes(Path("decoded.jpg")), expectedJpeg);
+  EXPECT_NE(expectedJpeg, ZoomJpegWithLibrary(jpeg, 16, 32, 16));
+  // full is the default.
+  ASSERT_EQ(Run({"--zoom", "2", "--input-range", "full", Path("in.jpg").string(), Path("full.jpg").string()}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("full.jpg")), ZoomJpegWithLibrary(jpeg, 16, 32, 16));
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ void FrameLog::Say(int64_t frame, const std::string& what) const {
                what.c_str());
 }
 
+void FrameLog::Note(int64_t frame, const std::string& what) {
+  ++pictures_;
+  Say(frame, what);
+}
+
 void FrameLog::NoPicture(int64_t frame, const std::string& what) {
   Say(frame, "no picture (" + what + "); written as a black frame");
 }

@@ -6,8 +6,9 @@
 
 namespace jpegzoom::cli {
 
-// Says on stderr which frames came out without their picture, and why, and
-// decides at the end whether a run in which no frame had one failed.
+// Says on stderr which frames came out other than as their input's picture,
+// and why, and decides at the end whether a run in which no frame had a
+// picture failed.
 class FrameLog {
  public:
   FrameLog(std::string input, bool quiet, bool allowUndecodable)
@@ -15,6 +16,8 @@ class FrameLog {
 
   // `frame` counts from 1; `what` is what the library or the tool found.
   void Picture() { ++pictures_; }
+  // A picture, but not quite the input's: damaged, or of another size.
+  void Note(int64_t frame, const std::string& what);
   void NoPicture(int64_t frame, const std::string& what);
 
   // Throws ToolError with kExitNoPicture when no frame had a picture, unless

@@ -18,6 +18,7 @@
 #include "frame_sink.h"
 #include "input_stream.h"
 #include "jpeg_frame_reader.h"
+#include "library_call.h"
 #include "options.h"
 #include "progress_line.h"
 #include "tool_error.h"
@@ -65,6 +66,8 @@ class Job {
         cropHeight_(static_cast<int32_t>(static_cast<int64_t>(cropWidth_) * size.height /
                                          size.width)),
         jpeg_(static_cast<size_t>(capacity_)),
+        call_(input.name(), size.width, size.height, cropWidth_,
+              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, jpeg_),
         input_(input),
         output_(OpenFrameSink(target.output, "OUTPUT", target.input)),
         log_(input.name(), options.verbosity == Verbosity::kQuiet, options.allowUndecodable),
@@ -79,20 +82,13 @@ class Job {
 
   // `hasFrameHeader` false: the tool saw no frame header, so no picture.
   void AddJpegFrame(std::span<const uint8_t> bytes, bool hasFrameHeader) {
-    const int64_t number = done_ + 1;
-    if (hasFrameHeader) {
-      log_.Picture();
-    } else {
-      log_.NoPicture(number, bytes.empty() ? "no start-of-image marker" : "no frame header");
-    }
-    WriteStream(ZoomJPEGEx(bytes.data(), cropWidth_, cropHeight_, static_cast<int32_t>(bytes.size()),
-                           jpeg_.data(), capacity_, size_.width, size_.height));
+    const char* toolFinding = nullptr;
+    if (!hasFrameHeader) toolFinding = bytes.empty() ? "no start-of-image marker" : "no frame header";
+    WriteStream(call_.ZoomJpeg(bytes, done_ + 1, toolFinding, log_));
   }
 
   void AddYuy2Frame(std::span<uint8_t> frame) {
-    log_.Picture();
-    WriteStream(ZoomYUY2Ex(frame.data(), cropWidth_, cropHeight_, jpeg_.data(), capacity_,
-                           size_.width, size_.height));
+    WriteStream(call_.ZoomYuy2(frame, done_ + 1, log_));
     if (yuy2Output_) yuy2Output_->WriteFrame(frame);
   }
 
@@ -106,10 +102,6 @@ class Job {
 
  private:
   void WriteStream(int32_t length) {
-    if (length <= 0) {
-      throw ToolError{kExitLibraryFailed,
-                      "the library wrote no stream for frame " + std::to_string(done_ + 1)};
-    }
     output_->WriteFrame(std::span<const uint8_t>(jpeg_.data(), static_cast<size_t>(length)));
     progress_.Update(++done_, input_.consumed());
   }
@@ -119,6 +111,7 @@ class Job {
   int32_t cropWidth_;
   int32_t cropHeight_;
   std::vector<uint8_t> jpeg_;
+  LibraryCall call_;
   const InputStream& input_;
   std::unique_ptr<FrameSink> output_;
   std::unique_ptr<FrameSink> yuy2Output_;
@@ -264,6 +257,9 @@ void RefuseOverlaps(const Options& options, const std::vector<Target>& targets) 
 
 void PrintVersion() {
   std::printf("jpegzoom %s\n", JPEGZOOM_VERSION);
+  const ZoomLibraryInfo* library = GetZoomLibraryInfo();
+  std::printf("7318JPEGZoom %s (SIMD: %s; built against %s)\n", library->version,
+              library->simdLevelNames, library->ffmpegVersion);
   std::printf("%s\n", FfmpegVersionText().c_str());
 }
 

@@ -54,6 +54,12 @@ InputFormat ParseFormat(std::string_view text) {
   UsageError("--format takes auto, jpeg or yuy2, got '" + std::string(text) + "'");
 }
 
+InputRange ParseRange(std::string_view text) {
+  if (text == "full") return InputRange::kFull;
+  if (text == "limited") return InputRange::kLimited;
+  UsageError("--input-range takes full or limited, got '" + std::string(text) + "'");
+}
+
 // Walks argv; options that take a value accept both "--opt value" and "--opt=value".
 class ArgumentReader {
  public:
@@ -128,6 +134,8 @@ Options ParseOptions(int argc, char** argv) {
       options.zoom = ParseZoom(args.Value());
     } else if (arg == "--format") {
       options.format = ParseFormat(args.Value());
+    } else if (arg == "--input-range") {
+      options.inputRange = ParseRange(args.Value());
     } else if (arg == "--yuy2-out") {
       options.yuy2Output = args.Value();
       if (options.yuy2Output.empty()) UsageError("--yuy2-out needs a file name");
@@ -193,9 +201,13 @@ Input:
   --size WxH         frame size; required for YUY2, overrides a JPEG's own
   --format FMT       auto (default: JPEG if the input starts with FF D8 or no
                      --size is given, YUY2 otherwise), jpeg or yuy2
+  --input-range R    full (default) or limited: Y 16..235 and chroma 16..240,
+                     as cameras send YUYV, expanded to the full range JPEG
+                     has, so that the picture does not look washed out
   --allow-undecodable
                      succeed even when no frame had a picture; such frames
-                     come out black, and are named on stderr either way
+                     come out black, and are named on stderr either way, as
+                     are damaged frames and pictures of another size
 
 Output:
   --yuy2-out FILE    also write the zoomed YUY2 frames (YUY2 input only), to
@@ -207,7 +219,7 @@ Messages:
   -v, --verbose      FFmpeg's log down to its verbose lines (else its errors)
 
   -h, --help         this text
-  -V, --version      the tool's and FFmpeg's versions
+  -V, --version      the tool's, the library's and FFmpeg's versions
 
 If the reader of standard output or of a FIFO goes away, jpegzoom ends by
 SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
@@ -216,9 +228,10 @@ SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
 Exit codes: 0 done, 2 bad command line or an OUTPUT that is INPUT, 3 input
 missing or unreadable, 4 input not usable (not a JPEG, raw size not a whole
 number of frames, a stream ending inside a frame, frame size unknown or
-changing), 5 frame size the library does not support (odd width, a side over
-65535), 6 output cannot be written (disk full, broken pipe), 7 the library
-wrote no stream, 8 no frame had a picture (see --allow-undecodable).
+changing, a picture larger than the library decodes for the frame), 5 frame
+size the library does not support (odd width, a side over 65535), 6 output
+cannot be written (disk full, broken pipe), 7 the library wrote no stream,
+8 no frame had a picture (see --allow-undecodable).
 
 Examples:
   jpegzoom --zoom 2 photo.jpg photo-2x.jpg

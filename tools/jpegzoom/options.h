@@ -16,6 +16,7 @@ struct FrameSize {
 };
 
 enum class InputFormat { kAuto, kJpeg, kYuy2 };
+enum class InputRange { kFull, kLimited };
 enum class Action { kRun, kHelp, kVersion };
 
 struct Options {
@@ -27,6 +28,7 @@ struct Options {
   std::optional<int32_t> cropWidth;
   std::optional<double> zoom;
   InputFormat format = InputFormat::kAuto;
+  InputRange inputRange = InputRange::kFull;
   bool allowUndecodable = false;
   Verbosity verbosity = Verbosity::kNormal;
 };
