@@ -1,6 +1,9 @@
 #include "jpegzoom_cli_fixture.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -44,6 +48,29 @@ ChildExit WaitForChild(pid_t pid) {
 }
 
 int WaitForExit(pid_t pid) { return WaitForChild(pid).code; }
+
+bool WaitForEntriesOrExit(int watch, pid_t pid, int count) {
+  const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  EXPECT_GE(childEnded, 0) << std::strerror(errno);
+  int seen = 0;
+  while (seen < count) {
+    pollfd waits[2] = {{watch, POLLIN, 0}, {childEnded, POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if ((waits[0].revents & POLLIN) == 0) break;  // the child ended
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      ++seen;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(childEnded);
+  return seen >= count;
+}
 
 Command Tool(std::vector<std::string> args) { return {JPEGZOOM_CLI, std::move(args)}; }
 

@@ -30,6 +30,11 @@ struct ChildExit {
 ChildExit WaitForChild(pid_t pid);
 int WaitForExit(pid_t pid);
 
+// Blocks until `count` names have appeared in the directory the inotify
+// descriptor watches (true) or the child ends first (false): no guess at how
+// long either takes.
+bool WaitForEntriesOrExit(int watch, pid_t pid, int count);
+
 struct Command {
   std::string program;
   std::vector<std::string> args;

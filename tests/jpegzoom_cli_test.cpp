@@ -520,18 +520,6 @@ TEST_F(JpegzoomTool, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
 
 class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
 
-// Blocks until a name appears in the watched directory (true) or the child
-// ends first (false): no guess at how long either takes.
-bool WaitForNewEntryOrExit(int watch, pid_t pid) {
-  const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  EXPECT_GE(childEnded, 0) << std::strerror(errno);
-  pollfd waits[2] = {{watch, POLLIN, 0}, {childEnded, POLLIN, 0}};
-  while (poll(waits, 2, -1) < 0 && errno == EINTR) {
-  }
-  close(childEnded);
-  return (waits[0].revents & POLLIN) != 0;
-}
-
 // The signal is sent the moment the temporary file appears, which is where a
 // signal could once slip in before the file was registered for removal. The
 // input, a sparse file of a million black 1920x1080 frames, is hours of
@@ -553,7 +541,7 @@ TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
                                Path("out.mjpeg").string()},
                               &actions);
   posix_spawn_file_actions_destroy(&actions);
-  const bool created = WaitForNewEntryOrExit(watch, pid);
+  const bool created = WaitForEntriesOrExit(watch, pid, 1);
   close(watch);
   kill(pid, signalNumber);
   EXPECT_EQ(WaitForExit(pid), 128 + signalNumber);

@@ -2,6 +2,7 @@
 // input and output, FIFOs, devices, sockets, links, frame-name patterns,
 // broken pipes, and ffmpeg on either side.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -263,6 +264,50 @@ TEST_F(JpegzoomTool, StandardOutputThatIsInputIsRefused) {
   EXPECT_EQ(ReadText(err), "jpegzoom: OUTPUT (standard output) is the same file as INPUT " +
                                Path("in.bin").string() + "; nothing written\n");
   EXPECT_EQ(ReadBytes(Path("in.bin")), s.input);
+}
+
+// --yuy2-out fails at the very end, after OUTPUT could already have been put
+// in place: a directory is made where it goes once the tool has begun (its
+// two temporary files exist) and before it gets its frames. OUTPUT must then
+// not appear, or keep its old content.
+TEST_F(JpegzoomTool, OutputsAppearTogetherOrNotAtAll) {
+  const Stream s = RawYuy2(2);
+  for (const bool outputExists : {false, true}) {
+    if (outputExists) WriteBytes(Path("out.mjpeg"), Bytes{'o', 'l', 'd'});
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+    int in[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    const fs::path err = Path(".stderr");
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // --format: no look at the input's first bytes before the outputs are opened.
+    const pid_t pid = SpawnOnly(With(s.args, {"--format", "yuy2", "--yuy2-out", Path("z.yuy2").string(), "-",
+                                              Path("out.mjpeg").string()}),
+                                &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    const bool began = WaitForEntriesOrExit(watch, pid, 3);  // .stderr and two temporary files
+    close(watch);
+    fs::create_directory(Path("z.yuy2"));
+    EXPECT_EQ(write(in[1], s.input.data(), s.input.size()), static_cast<ssize_t>(s.input.size()));
+    close(in[1]);
+    EXPECT_EQ(WaitForExit(pid), 6);
+    ASSERT_TRUE(began) << ReadText(err);
+    EXPECT_EQ(ReadText(err), "jpegzoom: " + Path("z.yuy2").string() + ": cannot write: Is a directory\n");
+    if (outputExists) {
+      EXPECT_EQ(ReadBytes(Path("out.mjpeg")), (Bytes{'o', 'l', 'd'}));
+    } else {
+      EXPECT_FALSE(fs::exists(Path("out.mjpeg")));
+    }
+    EXPECT_TRUE(fs::is_empty(Path("z.yuy2")));
+    fs::remove(Path("z.yuy2"));
+    fs::remove(err);
+    EXPECT_EQ(EntriesBesides({"out.mjpeg"}), std::vector<std::string>{}) << outputExists;
+  }
 }
 
 // A FIFO as OUTPUT is written to, not replaced: its reader gets the frames.

@@ -52,7 +52,9 @@ class FileSink : public FrameSink {
   FileSink(const std::string& name, const std::string& target) : file_(name, target) {}
   void WriteFrame(std::span<const uint8_t> bytes) override { file_.Write(bytes); }
   void Close() override { file_.Close(); }
-  void Publish() override { file_.Rename(); }
+  void Publish() override { file_.Publish(); }
+  void Unpublish() override { file_.Unpublish(); }
+  void Settle() override { file_.Settle(); }
 
  private:
   OutputFile file_;
@@ -123,7 +125,14 @@ std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, const std::str
 void PublishAll(const std::vector<FrameSink*>& sinks) {
   for (FrameSink* sink : sinks) sink->Close();
   const SignalsHeldBack heldBack;
-  for (FrameSink* sink : sinks) sink->Publish();
+  size_t published = 0;
+  try {
+    for (; published < sinks.size(); ++published) sinks[published]->Publish();
+  } catch (...) {
+    while (published > 0) sinks[--published]->Unpublish();
+    throw;
+  }
+  for (FrameSink* sink : sinks) sink->Settle();
 }
 
 }  // namespace jpegzoom::cli

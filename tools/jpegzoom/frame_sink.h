@@ -17,8 +17,11 @@ class FrameSink {
   virtual void WriteFrame(std::span<const uint8_t> bytes) = 0;
   // Everything that can fail before the output appears.
   virtual void Close() {}
-  // Makes a file output appear; called with signals held back.
+  // A file output: makes it appear, undoes that, or makes it final; called
+  // with signals held back.
   virtual void Publish() {}
+  virtual void Unpublish() {}
+  virtual void Settle() {}
 };
 
 // Picks the sink for what `path` names:
@@ -32,8 +35,9 @@ class FrameSink {
 std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, const std::string& role,
                                          const std::string& input);
 
-// Closes every sink first and publishes only when all closed, so that of
-// several file outputs either all appear or none does.
+// Closes every sink first and publishes only when all closed, taking back
+// those already published when one fails, so that of several file outputs
+// either all appear or none does (and the files they would replace stay).
 void PublishAll(const std::vector<FrameSink*>& sinks);
 
 }  // namespace jpegzoom::cli

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,8 +77,44 @@ void OutputFile::Close() {
   if (close(descriptor) != 0) Fail("cannot write", errno);
 }
 
-void OutputFile::Rename() {
+// Swapping the two names leaves the old file at the temporary path, where
+// Unpublish() can swap it back; a file system without the swap gets a plain
+// rename, which cannot be undone.
+void OutputFile::Publish() {
+  // What appeared there since the run began is not ours to replace.
+  struct stat existing {};
+  if (lstat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    Fail("cannot write", S_ISDIR(existing.st_mode) ? EISDIR : EEXIST);
+  }
+  if (renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+    placed_ = Placed::kOverOldFile;
+    return;
+  }
+  if (errno == ENOENT &&
+      renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+    placed_ = Placed::kAsNewFile;
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS) Fail("cannot write", errno);
   if (std::rename(temporaryPath_.c_str(), target_.c_str()) != 0) Fail("cannot write", errno);
+  placed_ = Placed::kForGood;
+  Settle();
+}
+
+void OutputFile::Unpublish() {
+  if (placed_ == Placed::kOverOldFile) {
+    renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE);
+  } else if (placed_ == Placed::kAsNewFile) {
+    std::rename(target_.c_str(), temporaryPath_.c_str());
+  } else if (placed_ == Placed::kForGood) {
+    return;  // nothing left to put back: the new file stays
+  }
+  placed_ = Placed::kNot;
+  Discard();
+}
+
+void OutputFile::Settle() {
+  if (placed_ == Placed::kOverOldFile) unlink(temporaryPath_.c_str());
   UnregisterTemporaryFile(cleanupSlot_);
   cleanupSlot_ = -1;
   temporaryPath_.clear();

@@ -7,10 +7,12 @@
 
 namespace jpegzoom::cli {
 
-// Writes to a temporary file beside `target` and renames it over `target` in
-// Rename(), so that a failed or interrupted run leaves no partial output: the
+// Writes to a temporary file beside `target` and puts it in place in
+// Publish(), so that a failed or interrupted run leaves no partial output: the
 // destructor, and any signal that ends the tool, remove the temporary file.
-// A file it replaces keeps its permissions. Failures throw ToolError with
+// Until Settle() the file it replaced is kept, so that Unpublish() can put it
+// back when another output of the run could not be published. A file it
+// replaces keeps its permissions. Failures throw ToolError with
 // kExitOutputUnwritable and use `name`, the name the user gave.
 class OutputFile {
  public:
@@ -20,20 +22,25 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::span<const uint8_t> bytes);
-  // Everything that can still fail short of the rename.
+  // Everything that can still fail short of putting the file in place.
   void Close();
-  // Call with signals held back (SignalsHeldBack).
-  void Rename();
+  // These three with signals held back (SignalsHeldBack).
+  void Publish();
+  void Unpublish();
+  void Settle();
 
  private:
   [[noreturn]] void Fail(const char* what, int error);
   void Discard();
+
+  enum class Placed { kNot, kOverOldFile, kAsNewFile, kForGood };
 
   std::string name_;
   std::string target_;
   std::string temporaryPath_;
   int descriptor_ = -1;
   int cleanupSlot_ = -1;
+  Placed placed_ = Placed::kNot;
 };
 
 // Writes all of `bytes` to the descriptor, through short writes and
