@@ -1,5 +1,5 @@
-// jpegzoom: the library's two exports on files and streams, for trying it
-// out, for batch use and for pipelines. Built on the public header alone.
+// jpegzoom: the library on files and streams, for trying it out, for batch
+// use and for pipelines. Built on the public header alone.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,8 +63,6 @@ class Job {
       : size_(size),
         capacity_(OutputCapacityFor(size)),
         cropWidth_(ResolveCropWidth(options, size.width)),
-        cropHeight_(static_cast<int32_t>(static_cast<int64_t>(cropWidth_) * size.height /
-                                         size.width)),
         jpeg_(static_cast<size_t>(capacity_)),
         call_(input.name(), size.width, size.height, cropWidth_,
               options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, jpeg_),
@@ -109,7 +107,6 @@ class Job {
   FrameSize size_;
   int32_t capacity_;
   int32_t cropWidth_;
-  int32_t cropHeight_;
   std::vector<uint8_t> jpeg_;
   LibraryCall call_;
   const InputStream& input_;
