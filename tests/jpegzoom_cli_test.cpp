@@ -376,8 +376,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "corner, black the rest"},
                       32, 16},
         NoPictureCase{"PictureLarger", LibraryJpeg(16, 8, 6), {"--size", "8x4"}, 0,
-                      {"frame 1: the picture is 16x8, larger than the 8x4 frame: its top-left 8x4 part is used"},
-                      8, 4}),
+                      {"frame 1: the picture is 16x8, larger than the 8x4 frame: the frame shows its top-left part"},
+                      8, 4},
+        // Width and height swapped: once zoomed without a word.
+        NoPictureCase{"SwappedSize", LibraryJpeg(16, 8, 7), {"--size", "8x16"}, 0,
+                      {"frame 1: the picture is 16x8, larger than the 8x16 frame: the frame shows its top-left part"},
+                      8, 16}),
     [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
 
 struct ZoomRounding {

@@ -70,7 +70,7 @@ int32_t LibraryCall::Report(const ZoomResult& result, int64_t frame, const char*
       return result.jpegLength;
     case ZOOM_STATUS_PICTURE_LARGER:
       log.Note(frame, "the picture is " + picture + ", larger than the " + frameSize +
-                          " frame: its top-left " + frameSize + " part is used");
+                          " frame: the frame shows its top-left part");
       return result.jpegLength;
     case ZOOM_STATUS_PICTURE_TOO_LARGE:
       throw ToolError{kExitBadInput, input_ + ": frame " + std::to_string(frame) + " declares a " + picture +
