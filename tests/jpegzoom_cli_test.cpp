@@ -522,6 +522,19 @@ TEST_F(JpegzoomTool, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
             "");
 }
 
+// A note on a frame takes the progress line off the terminal first, so that
+// it has a line of its own.
+TEST_F(JpegzoomTool, FrameNotesDoNotRunIntoTheProgressLine) {
+  WriteBytes(Path("in.mjpeg"), Concatenated({LibraryJpeg(32, 16, 1), LibraryJpeg(32, 16, 2), LibraryJpeg(16, 8, 3)}));
+  const std::string shown = RunWithTerminalStderr(
+      {"--size", "32x16", "--zoom", "2", Path("in.mjpeg").string(), Path("out.mjpeg").string()});
+  EXPECT_NE(shown.find("\r2 frames"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\033[Kjpegzoom: " + Path("in.mjpeg").string() + ": frame 3: the picture is 16x8"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("\r3 frames"), std::string::npos) << shown;
+}
+
 class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
 
 // The signal is sent the moment the temporary file appears, which is where a

@@ -8,6 +8,7 @@ namespace jpegzoom::cli {
 
 void FrameLog::Say(int64_t frame, const std::string& what) const {
   if (quiet_) return;
+  progress_.Clear();
   std::fprintf(stderr, "jpegzoom: %s: frame %lld: %s\n", input_.c_str(), static_cast<long long>(frame),
                what.c_str());
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "progress_line.h"
+
 namespace jpegzoom::cli {
 
 // Says on stderr which frames came out other than as their input's picture,
@@ -11,8 +13,9 @@ namespace jpegzoom::cli {
 // picture failed.
 class FrameLog {
  public:
-  FrameLog(std::string input, bool quiet, bool allowUndecodable)
-      : input_(std::move(input)), quiet_(quiet), allowUndecodable_(allowUndecodable) {}
+  // Notes take the progress line off the terminal first.
+  FrameLog(std::string input, bool quiet, bool allowUndecodable, ProgressLine& progress)
+      : input_(std::move(input)), quiet_(quiet), allowUndecodable_(allowUndecodable), progress_(progress) {}
 
   // `frame` counts from 1; `what` is what the library or the tool found.
   void Picture() { ++pictures_; }
@@ -30,6 +33,7 @@ class FrameLog {
   std::string input_;
   bool quiet_;
   bool allowUndecodable_;
+  ProgressLine& progress_;
   int64_t pictures_ = 0;
 };
 

@@ -68,9 +68,9 @@ class Job {
               options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, jpeg_),
         input_(input),
         output_(OpenFrameSink(target.output, "OUTPUT", target.input)),
-        log_(input.name(), options.verbosity == Verbosity::kQuiet, options.allowUndecodable),
         progress_(options.verbosity != Verbosity::kQuiet && isatty(STDERR_FILENO), input.size(),
-                  frameCount) {
+                  frameCount),
+        log_(input.name(), options.verbosity == Verbosity::kQuiet, options.allowUndecodable, progress_) {
     if (!options.yuy2Output.empty()) {
       yuy2Output_ = OpenFrameSink(options.yuy2Output, "--yuy2-out", target.input);
     }
@@ -112,8 +112,8 @@ class Job {
   const InputStream& input_;
   std::unique_ptr<FrameSink> output_;
   std::unique_ptr<FrameSink> yuy2Output_;
-  FrameLog log_;
   ProgressLine progress_;
+  FrameLog log_;
   int64_t done_ = 0;
 };
 

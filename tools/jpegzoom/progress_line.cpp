@@ -30,6 +30,12 @@ void ProgressLine::Finish(int64_t framesDone, uint64_t bytesDone) {
   std::fputc('\n', stderr);
 }
 
+void ProgressLine::Clear() {
+  if (!drawn_) return;
+  std::fputs("\r\033[K", stderr);
+  drawn_ = false;
+}
+
 void ProgressLine::Draw(int64_t framesDone, uint64_t bytesDone) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
   const double fps = seconds > 0 ? framesDone / seconds : 0;

@@ -17,6 +17,9 @@ class ProgressLine {
   ProgressLine(bool enabled, std::optional<uint64_t> totalBytes, std::optional<int64_t> totalFrames);
   void Update(int64_t framesDone, uint64_t bytesDone);
   void Finish(int64_t framesDone, uint64_t bytesDone);
+  // Takes the line off the terminal so that a message can have a line of its
+  // own; the next Update draws it again.
+  void Clear();
 
  private:
   using Clock = std::chrono::steady_clock;
