@@ -460,6 +460,20 @@ TEST_F(JpegzoomTool, PatternWritesOneFilePerFrame) {
             std::vector<std::string>{});
 }
 
+// --yuy2-out takes a pattern too: one zoomed frame per file.
+TEST_F(JpegzoomTool, PatternForTheZoomedFrames) {
+  const Stream s = RawYuy2(2);
+  WriteBytes(Path("in.bin"), s.input);
+  const RunResult result = Run(With(s.args, {"--yuy2-out", Path("z-%d.yuy2").string(), Path("in.bin").string(),
+                                             Path("out.mjpeg").string()}));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ReadBytes(Path("z-" + std::to_string(i + 1) + ".yuy2")), ZoomWithLibrary(s.frames[i], 16, 32, 16).frame);
+  }
+  EXPECT_EQ(ReadBytes(Path("out.mjpeg")), Concatenated(s.zoomed));
+  EXPECT_EQ(EntriesBesides({"in.bin", "z-1.yuy2", "z-2.yuy2", "out.mjpeg"}), std::vector<std::string>{});
+}
+
 // Several INPUTs go into a directory under their own names, and so does one
 // INPUT when OUTPUT is a directory.
 TEST_F(JpegzoomTool, SeveralInputsIntoADirectory) {
