@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 // jpeglib.h relies on <cstdio> for size_t and FILE.
 #include <jpeglib.h>
@@ -104,16 +105,57 @@ std::vector<uint8_t> MakeJpeg420(const std::vector<uint8_t>& yuy2, int32_t width
 }
 
 std::string Case::Name() const {
+  std::string name = zoom;
+  for (char& c : name) {
+    if (c == '/') c = '_';  // a slash separates the parts of a benchmark name
+  }
   return std::to_string(width) + "x" + std::to_string(height) + "/crop" +
-         std::to_string(cropWidth) + "/" + PictureName(picture);
+         std::to_string(cropWidth) + "-" + name + "/" + PictureName(picture);
 }
+
+namespace {
+
+// Zooms of every kind the library has: none, steps of 1/16 (2x, 4x), and
+// general steps, among them the values a zoom slider gives.
+struct ZoomKind {
+  const char* name;
+  int32_t numerator;  // cropWidth = width * numerator / denominator + extra
+  int32_t denominator;
+  int32_t extra;
+};
+constexpr ZoomKind kZoomKinds[] = {
+    {"1x", 1, 1, 0},     {"2x", 1, 2, 0},     {"4x", 1, 4, 0},
+    {"1.5x", 2, 3, 0},   {"w/2+2", 1, 2, 2},  {"1.1x", 10, 11, 0},
+    {"1.25x", 4, 5, 0},  {"1.7x", 10, 17, 0}, {"3.3x", 10, 33, 0},
+};
+constexpr std::pair<int32_t, int32_t> kSizes[] = {{640, 480}, {1280, 720}, {1920, 1080}, {3840, 2160}};
+
+void AddCases(std::vector<Case>& cases, std::pair<int32_t, int32_t> size, const ZoomKind& zoom) {
+  const auto [w, h] = size;
+  for (Picture p : {Picture::kNatural, Picture::kNoise}) {
+    cases.push_back({w, h, w * zoom.numerator / zoom.denominator + zoom.extra, p, zoom.name});
+  }
+}
+
+}  // namespace
 
 std::vector<Case> StandardCases() {
   std::vector<Case> cases;
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
-    for (int32_t crop : {w / 2, w}) {
-      for (Picture p : {Picture::kNatural, Picture::kNoise}) cases.push_back({w, h, crop, p});
+  for (const auto& size : kSizes) {
+    for (const ZoomKind& zoom : kZoomKinds) {
+      const std::string name = zoom.name;
+      if (size.first == 1920 || name == "1x" || name == "2x" || name == "1.25x") {
+        AddCases(cases, size, zoom);
+      }
     }
+  }
+  return cases;
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const auto& size : kSizes) {
+    for (const ZoomKind& zoom : kZoomKinds) AddCases(cases, size, zoom);
   }
   return cases;
 }

@@ -22,17 +22,23 @@ std::vector<uint8_t> MakeYuy2Frame(int32_t width, int32_t height, Picture pictur
 std::vector<uint8_t> MakeJpeg420(const std::vector<uint8_t>& yuy2, int32_t width, int32_t height,
                                  int32_t& jpegSize);
 
-// The sizes and zooms every pipeline benchmark covers.
+// One frame size, zoom and picture of the pipeline benchmarks.
 struct Case {
   int32_t width;
   int32_t height;
   int32_t cropWidth;
   Picture picture;
+  const char* zoom;  // how the case names its zoom, e.g. "2x" or "w/2+2"
   // The window height that goes with cropWidth, as the peer needs it.
   int32_t CropHeight() const { return static_cast<int32_t>(int64_t{cropWidth} * height / width); }
-  std::string Name() const;  // e.g. 1920x1080/crop960/natural
+  std::string Name() const;  // e.g. 1920x1080/crop960-2x/natural
 };
+
+// Every zoom kind at 1920 x 1080 and a few at the other sizes, both pictures:
+// the default run.
 std::vector<Case> StandardCases();
+// Every zoom kind at every size from 640 x 480 to 3840 x 2160.
+std::vector<Case> AllCases();
 
 }  // namespace jpegzoom::bench
 

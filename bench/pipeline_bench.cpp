@@ -2,9 +2,19 @@
 // FFmpeg decoder before them for ZoomJPEG), the peer's stages alone, the
 // straightforward reference path, on the same frames in one run. Each
 // benchmark first makes one call with the heap counted and reports its peak
-// working memory per pixel.
+// working memory per pixel, and counts the page faults of its timed calls.
+//
+//   --all_cases    every zoom kind at every size instead of the default set
+//   --first_calls  no benchmarks: for each case and export, a fresh process
+//                  times its first call against the calls after it
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -65,6 +75,12 @@ int32_t ReferenceZoomSplitEncode(uint8_t* frame, const Case& c, uint8_t* out, in
 using Operation =
     std::function<int32_t(const Case&, Inputs&, uint8_t* frame, uint8_t* out, int32_t capacity)>;
 
+long MinorFaults() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void Run(benchmark::State& state, const Case& c, const Operation& op) {
   Inputs& in = InputsFor(c);
   const int32_t capacity = static_cast<int32_t>(GetMaxJPEGSize(c.width, c.height));
@@ -78,6 +94,7 @@ void Run(benchmark::State& state, const Case& c, const Operation& op) {
     state.SkipWithError("the operation failed");
     return;
   }
+  const long faultsBefore = MinorFaults();
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(frame.data(), in.yuy2.data(), frame.size());
@@ -85,6 +102,8 @@ void Run(benchmark::State& state, const Case& c, const Operation& op) {
     benchmark::DoNotOptimize(op(c, in, frame.data(), out.data(), capacity));
     benchmark::ClobberMemory();
   }
+  state.counters["faults/call"] = benchmark::Counter(
+      static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
   const double pixels = static_cast<double>(c.width) * c.height;
   state.counters["MP/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["out_bytes"] = length;
@@ -138,12 +157,72 @@ const std::vector<std::pair<std::string, Operation>>& Operations() {
   return operations;
 }
 
+// In a child process, so that nothing of the call has been on the heap
+// before: the first call and the median of the calls after it, with their
+// page faults. Prints one line per case and export.
+constexpr int kWarmCalls = 7;
+
+void MeasureFirstCall(const Case& c, const std::string& name, const Operation& op) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child != 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return;
+  }
+  Inputs& in = InputsFor(c);
+  const int32_t capacity = static_cast<int32_t>(GetMaxJPEGSize(c.width, c.height));
+  // The output is touched beforehand, as a host's reused buffer would be.
+  std::vector<uint8_t> out(static_cast<size_t>(capacity));
+  std::vector<uint8_t> frame = in.yuy2;
+  double ms[kWarmCalls + 1];
+  long faults[kWarmCalls + 1];
+  for (int call = 0; call <= kWarmCalls; ++call) {
+    std::memcpy(frame.data(), in.yuy2.data(), frame.size());
+    const long faultsBefore = MinorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(op(c, in, frame.data(), out.data(), capacity));
+    ms[call] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    faults[call] = MinorFaults() - faultsBefore;
+  }
+  std::sort(ms + 1, ms + kWarmCalls + 1);
+  std::sort(faults + 1, faults + kWarmCalls + 1);
+  const double warm = ms[1 + kWarmCalls / 2];
+  std::printf("%-14s %-34s %9.2f %9.2f %7.2f %9ld %9ld\n", name.c_str(), c.Name().c_str(), ms[0],
+              warm, ms[0] / warm, faults[0], faults[1 + kWarmCalls / 2]);
+  std::fflush(stdout);
+  _exit(0);
+}
+
+bool TakeFlag(int& argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) {
+      std::copy(argv + i + 1, argv + argc, argv + i);
+      --argc;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace jpegzoom::bench
 
 int main(int argc, char** argv) {
   using namespace jpegzoom::bench;
-  for (const Case& c : StandardCases()) {
+  const bool allCases = TakeFlag(argc, argv, "--all_cases");
+  const std::vector<Case> cases = allCases ? AllCases() : StandardCases();
+  if (TakeFlag(argc, argv, "--first_calls")) {
+    std::printf("%-14s %-34s %9s %9s %7s %9s %9s\n", "export", "case", "first ms", "warm ms",
+                "ratio", "1st flts", "warm flts");
+    for (const Case& c : cases) {
+      for (const auto& [name, op] : Operations()) {
+        if (name.rfind("Ours/", 0) == 0 || name.rfind("Peer/", 0) == 0) MeasureFirstCall(c, name, op);
+      }
+    }
+    return 0;
+  }
+  for (const Case& c : cases) {
     for (const auto& [name, op] : Operations()) {
       benchmark::RegisterBenchmark((name + "/" + c.Name()).c_str(),
                                    [c, op = op](benchmark::State& state) { Run(state, c, op); })

@@ -2,6 +2,7 @@
 // and the split into planes, on the pipeline benchmarks' frames and zooms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   std::vector<Case> cases = StandardCases();
   // A step that is not a multiple of 1/16, for the double-precision kernels.
   for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
-    cases.push_back({w, h, w / 2 + 1, Picture::kNatural});
+    cases.push_back({w, h, w / 2 + 1, Picture::kNatural, "w/2+1"});
   }
   for (const Case& c : cases) {
     if (c.picture != Picture::kNatural) continue;  // the zoom does not look at the values
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
     if (c.cropWidth != c.width) {
-      const SimdLevel best = DetectSimdLevel() > SimdLevel::kAvx2 ? SimdLevel::kAvx2 : DetectSimdLevel();
+      const SimdLevel best = std::min(DetectSimdLevel(), SimdLevel::kAvx2);
       benchmark::RegisterBenchmark(
           (std::string("ZoomCentre/") + LevelName(best) + "/" + c.Name()).c_str(),
           [c, best](benchmark::State& s) {

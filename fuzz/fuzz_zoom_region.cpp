@@ -39,7 +39,8 @@ Region ParseRegion(const uint8_t* h) {
   r.left = static_cast<int16_t>(ReadLittleEndian(h + 1, 2));
   r.top = static_cast<int16_t>(ReadLittleEndian(h + 3, 2));
   const int delta = static_cast<int8_t>(h[5]);
-  r.requestSize = static_cast<size_t>(std::max<int>(4, static_cast<int>(sizeof(ZoomRequest)) + delta));
+  r.requestSize =
+      static_cast<size_t>(std::max<int>(4, static_cast<int>(sizeof(ZoomRequest)) + delta));
   r.laterFieldSet = (h[6] & 1) != 0;
   r.resultSize = static_cast<size_t>(
       std::max<int>(4, static_cast<int>(sizeof(ZoomResult)) + static_cast<int8_t>(h[7])));
@@ -96,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   call.sourceBytes = region.yuy2 ? frameBytes : payloadSize;
   call.source.reset(new uint8_t[std::max<size_t>(call.sourceBytes, 1)]);
   for (size_t i = 0; i < call.sourceBytes; ++i) {
-    call.source[i] = region.yuy2 ? (payloadSize == 0 ? 0x80 : payload[i % payloadSize])
-                                 : payload[i];
+    call.source[i] =
+        region.yuy2 ? (payloadSize == 0 ? 0x80 : payload[i % payloadSize]) : payload[i];
   }
   const std::vector<uint8_t> sourceBefore(call.source.get(), call.source.get() + call.sourceBytes);
   call.separate.reset(new uint8_t[std::max<size_t>(frameBytes, 1)]);

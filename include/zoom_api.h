@@ -5,7 +5,8 @@
  * returns and shares no state with other calls, so calls on different buffers
  * may run concurrently.
  *
- * Every export returns the stream length, or 0 when it wrote no stream: an
+ * ZoomJPEG, ZoomYUY2 and their Ex forms return the stream length, or 0 when
+ * they wrote no stream: an
  * argument it can never serve (a null outJpeg or yuy2Data, a null jpegData
  * with jpegSize > 0, a width that is odd or not in 1..65535, a height not in
  * 1..65535, a frame too large for 32-bit sizes, outCapacity <= 0; nothing is
@@ -13,7 +14,8 @@
  * could not be obtained, or a stream that does not fit. A cropWidth outside
  * 0..width is clamped into it. ZoomJPEG and ZoomYUY2 cannot check outJpeg:
  * give them GetMaxJPEGSize(width, height) bytes; the Ex forms are told its
- * capacity.
+ * capacity. The region exports (ZoomJPEGRegion, ZoomYUY2Region) return a
+ * status that tells each of these cases apart, and take a window anywhere.
  */
 #ifndef ZOOM_API_H
 #define ZOOM_API_H
@@ -74,8 +76,9 @@ ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHe
  * The region family: ZoomJPEGRegion and ZoomYUY2Region take a ZoomRequest
  * and fill a ZoomResult. Both structs carry their own size, so that later
  * versions can add fields at the end without new exports. Set every field you
- * do not use to 0 (memset the struct, then set size and what you need): 0
- * always means the default, which is what ZoomJPEGEx and ZoomYUY2Ex do.
+ * do not use to 0 (memset the struct, then set size and what you need): 0 is
+ * the default of every option (range, frame target, picture limit) and of
+ * every field a later version adds.
  *
  * With left = top = 0, ZOOM_RANGE_FULL and ZOOM_FRAME_IN_PLACE the stream is
  * byte for byte the one ZoomJPEG or ZoomYUY2 writes for the same cropWidth.
@@ -85,11 +88,14 @@ ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHe
 enum {
   /* ZoomYUY2Region: over the caller's yuy2Data, and only once the stream is
    * known to fit, so a retry after ZOOM_STATUS_OUTPUT_TOO_SMALL zooms the
-   * same picture again. ZoomJPEGRegion: into working memory, like NONE. */
+   * same picture again. With outCapacity >= GetMaxJPEGSize(width, height)
+   * any stream fits and the frame is zoomed where it lies; with less, the
+   * zoom goes to working memory first and is copied over the frame after.
+   * ZoomJPEGRegion: into working memory, like NONE. */
   ZOOM_FRAME_IN_PLACE = 0,
   /* Into the caller's zoomedFrame (zoomedFrameCapacity bytes, at least
-   * 2 x width x height, not overlapping the source); written also when the
-   * call fails with ZOOM_STATUS_OUTPUT_TOO_SMALL. */
+   * 2 x width x height, overlapping neither the source nor outJpeg); written
+   * also when the call fails with ZOOM_STATUS_OUTPUT_TOO_SMALL. */
   ZOOM_FRAME_SEPARATE = 1,
   /* Nowhere: the caller's frame is only read. */
   ZOOM_FRAME_NONE = 2
@@ -152,7 +158,7 @@ enum {
   /* inputRange is none of the ZOOM_RANGE_ values. */
   ZOOM_STATUS_BAD_RANGE = -7,
   /* zoomedFrameTarget is none of the ZOOM_FRAME_ values, or SEPARATE with
-   * zoomedFrame NULL, too small, or overlapping the source. */
+   * zoomedFrame NULL, too small, or overlapping the source or outJpeg. */
   ZOOM_STATUS_BAD_FRAME_TARGET = -8,
   /* outCapacity < 0, or outJpeg NULL with outCapacity > 0. */
   ZOOM_STATUS_BAD_OUTPUT = -9,
@@ -281,7 +287,7 @@ typedef struct ZoomLibraryInfo {
   int32_t simdLevels;
   const char* simdLevelNames;
   /* The FFmpeg headers the library was built against, as
-   * "libavcodec 59.37.100, libavutil 57.28.100". */
+   * "libavcodec 59.37.100, libavutil 57.28.100, libswscale 6.7.100". */
   const char* ffmpegVersion;
 } ZoomLibraryInfo;
 

@@ -28,7 +28,9 @@ struct AreaCase {
 
 Bytes Decoded(const uint8_t* data, int32_t size, const AreaCase& a) {
   Bytes frame(2 * static_cast<size_t>(a.width) * a.height, kUntouched);
-  EXPECT_TRUE(DecodeJpegToYuy2(data, size, {frame.data(), a.width, a.columns, a.rows}));
+  Bytes inputCopy(DecodeInputBytes(size));
+  EXPECT_TRUE(DecodeJpegToYuy2(data, size, {frame.data(), a.width, a.columns, a.rows},
+                               inputCopy.data()));
   return frame;
 }
 

@@ -90,8 +90,13 @@ Bytes FastStream(const Bytes& frame, int32_t width, int32_t height, int32_t capa
   Bytes output(static_cast<size_t>(capacity) + 64, kGuard);
   int32_t length = 0;
   EncodeYuy2ToJpeg(frame.data(), width, height, output.data(), capacity, length, level);
-  for (size_t i = static_cast<size_t>(capacity); i < output.size(); ++i) {
-    EXPECT_EQ(output[i], kGuard) << "written past the capacity at " << i;
+  // A stream that fits leaves everything behind it alone.
+  const size_t untouched = static_cast<size_t>(length > 0 ? length : capacity);
+  for (size_t i = untouched; i < output.size(); ++i) {
+    if (output[i] != kGuard) {
+      ADD_FAILURE() << "written behind the stream or its capacity at " << i;
+      break;
+    }
   }
   output.resize(static_cast<size_t>(length));
   return output;
@@ -271,72 +276,109 @@ TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPair
                               [](const EncoderKernels& k) { return k.dctQuantizeWidened; });
 }
 
-// Coefficient patterns that frames rarely produce: long zero runs (ZRL),
-// a last coefficient at 63, the largest magnitudes, negative DC steps.
-TEST(QuantizedScanCoder, MatchesReferenceBlockCoder) {
-  std::mt19937 random(5);
-  constexpr int32_t kMcus = 3000;
-  std::vector<QuantizedBlock> blocks(3 * kMcus);
-  std::vector<CoefficientBlock> zigzag(3 * kMcus);
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    const int density = static_cast<int>(random() % 5);
-    for (int i = 0; i < 64; ++i) {
-      int32_t value = 0;
-      const bool keep = density == 4 ? true : (random() % (1u << (2 * density + 1))) == 0;
-      if (i == 0) {
-        value = static_cast<int32_t>(random() % 2047) - 1023;
-      } else if (keep || (density == 1 && i == 63)) {
-        const int32_t magnitude = (random() % 4 == 0) ? 1023 : 1 + static_cast<int32_t>(random() % 1023 >> (random() % 10));
-        value = (random() % 2) ? magnitude : -magnitude;
+// How the random coefficients of a scan coder test are drawn.
+enum class Coefficients {
+  kMixed,     // long zero runs (ZRL), a last coefficient at 63, the largest magnitudes
+  kAllOnes,   // magnitudes 2^n - 1 and dense blocks: runs of 1-bits, many 0xFF bytes
+  kSparse,    // a few small values per block, as natural pictures give
+};
+
+int32_t RandomMagnitude(Coefficients kind, std::mt19937& random) {
+  switch (kind) {
+    case Coefficients::kMixed:
+      return (random() % 4 == 0) ? 1023 : 1 + static_cast<int32_t>(random() % 1023 >> (random() % 10));
+    case Coefficients::kAllOnes:
+      return (1 << (1 + random() % 10)) - 1;
+    case Coefficients::kSparse:
+      return 1 + static_cast<int32_t>(random() % 3);
+  }
+  return 1;
+}
+
+void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, CoefficientBlock zigzag,
+                            QuantizedBlock& block) {
+  const int density = static_cast<int>(random() % 5);
+  block.nonzeroZigzag = 0;
+  for (int i = 0; i < 64; ++i) {
+    int32_t value = 0;
+    bool keep = false;
+    switch (kind) {
+      case Coefficients::kMixed:
+        keep = density == 4 || (random() % (1u << (2 * density + 1))) == 0 || (density == 1 && i == 63);
+        break;
+      case Coefficients::kAllOnes:
+        keep = density != 0 || random() % 2 == 0;
+        break;
+      case Coefficients::kSparse:
+        keep = random() % (4 + 4 * static_cast<uint32_t>(i)) == 0;
+        break;
+    }
+    if (i == 0) {
+      value = kind == Coefficients::kAllOnes ? RandomMagnitude(kind, random) * (random() % 2 ? 1 : -1) / 2
+                                             : static_cast<int32_t>(random() % 2047) - 1023;
+    } else if (keep) {
+      const int32_t magnitude = RandomMagnitude(kind, random);
+      value = (random() % 2) ? magnitude : -magnitude;
+    }
+    zigzag[i] = static_cast<int16_t>(value);
+    block.natural[naturalOfZigzag.index[i]] = static_cast<int16_t>(value);
+    if (value != 0) block.nonzeroZigzag |= uint64_t{1} << i;
+  }
+}
+
+// Random MCUs through the reference block coder and through the scan coder,
+// handed over in bands of varying length; the bytes must agree and nothing
+// may land behind the stream.
+TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
+  constexpr uint8_t kGuard = 0xA5;
+  for (Coefficients kind : {Coefficients::kMixed, Coefficients::kAllOnes, Coefficients::kSparse}) {
+    for (int32_t mcus : {1, 7, 9, 3000}) {
+      std::mt19937 random(5 + static_cast<uint32_t>(mcus) + 1000 * static_cast<uint32_t>(kind));
+      std::vector<QuantizedBlock> blocks[3];
+      std::vector<CoefficientBlock> zigzag(3 * static_cast<size_t>(mcus));
+      for (int32_t b = 0; b < 3 * mcus; ++b) {
+        blocks[b % 3].emplace_back();
+        RandomCoefficientBlock(kind, random, zigzag[b], blocks[b % 3].back());
       }
-      zigzag[b][i] = static_cast<int16_t>(value);
-      blocks[b].natural[naturalOfZigzag.index[i]] = static_cast<int16_t>(value);
-      if (value != 0) blocks[b].nonzeroZigzag |= uint64_t{1} << i;
+
+      JpegEncoderState reference;
+      Bytes expected(static_cast<size_t>(mcus) * kMaxMcuBytes + kStreamHeaderBytes + kEoiBytes);
+      int32_t position = BeginStream(reference, expected.data(), 8, 8);
+      int16_t predictors[3] = {0, 0, 0};
+      for (int32_t b = 0; b < 3 * mcus; ++b) {
+        const bool luma = b % 3 == 0;
+        position = EncodeCoefficientBlock(
+            reference, zigzag[b], luma ? reference.dcLumaCodes : reference.dcChromaCodes,
+            luma ? reference.acLumaCodes : reference.acChromaCodes, predictors[b % 3],
+            expected.data(), position);
+      }
+      int32_t expectedLength = 0;
+      ASSERT_TRUE(EndStream(reference, expected.data(), position,
+                            static_cast<int32_t>(expected.size()), expectedLength));
+      expected.resize(static_cast<size_t>(expectedLength));
+
+      JpegEncoderState state;
+      Bytes actual(expected.size() + kMaxMcuBytes, kGuard);
+      const int32_t capacity = static_cast<int32_t>(actual.size());
+      const int32_t start = BeginStream(state, actual.data(), 8, 8);
+      ScanCodeTables tables;
+      BuildScanCodeTables(state, tables);
+      ScanCursor cursor = StartScan(state, tables, actual.data(), start, capacity - kEoiBytes);
+      for (int32_t m = 0; m < mcus;) {
+        const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), mcus - m);
+        ASSERT_TRUE(EncodeQuantizedMcus(&blocks[0][m], &blocks[1][m], &blocks[2][m], count, cursor));
+        m += count;
+      }
+      FinishScan(state, cursor);
+      int32_t actualLength = 0;
+      ASSERT_TRUE(EndStream(state, actual.data(), cursor.position, capacity, actualLength));
+      for (size_t i = static_cast<size_t>(actualLength); i < actual.size(); ++i) {
+        ASSERT_EQ(actual[i], kGuard) << "written behind the stream at " << i;
+      }
+      actual.resize(static_cast<size_t>(actualLength));
+      EXPECT_EQ(actual, expected) << "kind " << static_cast<int>(kind) << ", " << mcus << " MCUs";
     }
   }
-
-  JpegEncoderState reference;
-  Bytes expected(static_cast<size_t>(kMcus) * kMaxMcuBytes + kStreamHeaderBytes);
-  int32_t position = BeginStream(reference, expected.data(), 8, 8);
-  int16_t predictors[3] = {0, 0, 0};
-  for (int32_t m = 0; m < kMcus; ++m) {
-    for (int c = 0; c < 3; ++c) {
-      position = EncodeCoefficientBlock(
-          reference, zigzag[3 * m + c], c == 0 ? reference.dcLumaCodes : reference.dcChromaCodes,
-          c == 0 ? reference.acLumaCodes : reference.acChromaCodes, predictors[c],
-          expected.data(), position);
-    }
-  }
-  int32_t expectedLength = 0;
-  ASSERT_TRUE(EndStream(reference, expected.data(), position,
-                        static_cast<int32_t>(expected.size()), expectedLength));
-  expected.resize(static_cast<size_t>(expectedLength));
-
-  // The same MCUs, handed over in bands of varying length.
-  std::vector<QuantizedBlock> y, cb, cr;
-  for (int32_t m = 0; m < kMcus; ++m) {
-    y.push_back(blocks[3 * m]);
-    cb.push_back(blocks[3 * m + 1]);
-    cr.push_back(blocks[3 * m + 2]);
-  }
-  JpegEncoderState state;
-  Bytes actual(expected.size() + 64);
-  const int32_t start = BeginStream(state, actual.data(), 8, 8);
-  ScanCodeTables tables;
-  BuildScanCodeTables(state, tables);
-  ScanCursor cursor =
-      StartScan(state, tables, actual.data(), start, static_cast<int32_t>(actual.size()));
-  for (int32_t m = 0; m < kMcus;) {
-    const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), kMcus - m);
-    ASSERT_TRUE(EncodeQuantizedMcus(&y[m], &cb[m], &cr[m], count, cursor));
-    m += count;
-  }
-  ASSERT_TRUE(FinishScan(state, cursor));
-  int32_t actualLength = 0;
-  ASSERT_TRUE(EndStream(state, actual.data(), cursor.position, static_cast<int32_t>(actual.size()),
-                        actualLength));
-  actual.resize(static_cast<size_t>(actualLength));
-  EXPECT_EQ(actual, expected);
 }
 
 TEST(FramePipeline, FastPathMatchesReferenceAcrossZooms) {

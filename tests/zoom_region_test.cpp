@@ -5,9 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <regex>
 #include <sstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@
 extern "C" {
 #include <libavcodec/version.h>
 #include <libavutil/version.h>
+#include <libswscale/version.h>
 }
 
 namespace jpegzoom {
@@ -117,9 +118,9 @@ Outcome RunExport(Export which, const Bytes& input, ZoomRequest request, int32_t
   ExactBuffer source(input);
   const size_t frameBytes = 2 * static_cast<size_t>(request.width) * request.height;
   ExactBuffer separate(Bytes(frameBytes, 0x5C));
-  const size_t outBytes = capacity >= 0 ? static_cast<size_t>(capacity)
-                                        : static_cast<size_t>(GetMaxJPEGSize(request.width,
-                                                                             request.height));
+  const size_t outBytes = capacity >= 0
+                              ? static_cast<size_t>(capacity)
+                              : static_cast<size_t>(GetMaxJPEGSize(request.width, request.height));
   ExactBuffer out(Bytes(outBytes, 0xA5));
   if (which == Export::kJpeg) {
     request.jpegData = source.bytes.get();
@@ -198,15 +199,15 @@ std::vector<Window> WindowsOf(Size size, std::mt19937& rng) {
     return static_cast<int32_t>(std::min<int64_t>(w - (left & ~1), byHeight));
   };
   std::vector<Window> windows = {
-      {1, 0, w / 2},                       // odd left, rounded down
-      {3, 1, w / 3},                       // odd left and top
-      {w - w / 2, 0, w / 2},               // touches the right edge
-      {0, h - h / 2, w / 2},               // touches the bottom edge
-      {w - w / 2, h - h / 2, w / 2},       // the bottom-right quarter
-      {w / 4, h / 4, w / 2},               // the centre
-      {w - 2, h - 1, 0},                   // one pixel pair in the last row
-      {w - 1, 0, 0},                       // odd last column
-      {2, 0, w - 2},                       // nearly all, shifted
+      {1, 0, w / 2},                  // odd left, rounded down
+      {3, 1, w / 3},                  // odd left and top
+      {w - w / 2, 0, w / 2},          // touches the right edge
+      {0, h - h / 2, w / 2},          // touches the bottom edge
+      {w - w / 2, h - h / 2, w / 2},  // the bottom-right quarter
+      {w / 4, h / 4, w / 2},          // the centre
+      {w - 2, h - 1, 0},              // one pixel pair in the last row
+      {w - 1, 0, 0},                  // odd last column
+      {2, 0, w - 2},                  // nearly all, shifted
   };
   for (int n = 0; n < 6; ++n) {
     const int32_t left = std::uniform_int_distribution<int32_t>(0, w - 1)(rng);
@@ -286,9 +287,9 @@ TEST(ZoomRegion, LimitedRangeExpandsTheZoomedFrame) {
     uint8_t in, luma, chroma;
   };
   // Halves round away from zero: chroma 240 is 255.5, 16 is -0.5.
-  for (const Case c : {Case{0, 0, 0}, Case{16, 0, 0}, Case{17, 1, 2}, Case{126, 128, 126},
-                       Case{128, 130, 128}, Case{235, 255, 250}, Case{240, 255, 255},
-                       Case{255, 255, 255}}) {
+  for (const Case c :
+       {Case{0, 0, 0}, Case{16, 0, 0}, Case{17, 1, 2}, Case{126, 128, 126}, Case{128, 130, 128},
+        Case{235, 255, 250}, Case{240, 255, 255}, Case{255, 255, 255}}) {
     EXPECT_EQ(ExpandLimitedLuma(c.in), c.luma) << int{c.in};
     EXPECT_EQ(ExpandLimitedChroma(c.in), c.chroma) << int{c.in};
   }
@@ -327,7 +328,8 @@ TEST(ZoomRegion, ResultReportsTheSourcePicture) {
   yuv444.lumaH = yuv444.lumaV = 1;
   for (const Case& c : {Case{{}, ZOOM_LAYOUT_YUV420}, Case{grey, ZOOM_LAYOUT_GREY},
                         Case{yuv422, ZOOM_LAYOUT_YUV422}, Case{yuv444, ZOOM_LAYOUT_YUV444}}) {
-    const Outcome o = RunJpeg(testing::EncodeJpeg(picture, c.options), BaseRequest(64, 48, {0, 0, 64}));
+    const Outcome o =
+        RunJpeg(testing::EncodeJpeg(picture, c.options), BaseRequest(64, 48, {0, 0, 64}));
     EXPECT_EQ(o.status, ZOOM_STATUS_OK);
     EXPECT_EQ(o.result.pictureLayout, c.layout);
     EXPECT_EQ(o.result.pictureWidth, 64);
@@ -386,9 +388,9 @@ TEST(ZoomRegionStatus, SuccessNotesTellWhatTheJpegHeld) {
     EXPECT_EQ(o.stream.back(), 0xD9) << c.name;
     // Damage or no picture, the stream is the plain export's.
     Bytes plain(static_cast<size_t>(GetMaxJPEGSize(c.width, c.height)));
-    const int32_t length = ZoomJPEG(c.jpeg.data(), c.width / 2, 0,
-                                    static_cast<int32_t>(c.jpeg.size()), plain.data(), c.width,
-                                    c.height);
+    const int32_t length =
+        ZoomJPEG(c.jpeg.data(), c.width / 2, 0, static_cast<int32_t>(c.jpeg.size()), plain.data(),
+                 c.width, c.height);
     plain.resize(static_cast<size_t>(length));
     EXPECT_TRUE(o.stream == plain) << c.name;
   }
@@ -428,8 +430,7 @@ TEST(ZoomRegionStatus, ArgumentErrors) {
        ZOOM_STATUS_BAD_WINDOW},
       {"range", [](ZoomRequest& r) { r.inputRange = 2; }, ZOOM_STATUS_BAD_RANGE},
       {"target", [](ZoomRequest& r) { r.zoomedFrameTarget = 3; }, ZOOM_STATUS_BAD_FRAME_TARGET},
-      {"separate without buffer",
-       [](ZoomRequest& r) { r.zoomedFrameTarget = ZOOM_FRAME_SEPARATE; },
+      {"separate without buffer", [](ZoomRequest& r) { r.zoomedFrameTarget = ZOOM_FRAME_SEPARATE; },
        ZOOM_STATUS_BAD_FRAME_TARGET},
       {"separate onto the source",
        [](ZoomRequest& r) {
@@ -595,10 +596,12 @@ TEST(ZoomRegionStatus, PictureLargerThanTheLimitIsNotDecoded) {
   testing::JpegOptions progressive;
   progressive.progressive = true;
   const Bytes small = testing::EncodeJpeg(testing::SmoothPicture(64, 48), progressive);
-  const Outcome huge = RunJpeg(DeclaringSize(small, 16000, 16000), BaseRequest(640, 480, {0, 0, 320}));
+  const Outcome huge =
+      RunJpeg(DeclaringSize(small, 16000, 16000), BaseRequest(640, 480, {0, 0, 320}));
   EXPECT_EQ(huge.status, ZOOM_STATUS_PICTURE_TOO_LARGE);
   EXPECT_EQ(huge.result.pictureWidth, 16000);
-  const Outcome justOver = RunJpeg(DeclaringSize(small, 8192, 8193), BaseRequest(64, 48, {0, 0, 32}));
+  const Outcome justOver =
+      RunJpeg(DeclaringSize(small, 8192, 8193), BaseRequest(64, 48, {0, 0, 32}));
   EXPECT_EQ(justOver.status, ZOOM_STATUS_PICTURE_TOO_LARGE);
   // Large frames may take JPEGs of 8 times their area.
   ZoomRequest large = BaseRequest(4096, 4096, {0, 0, 32});
@@ -622,7 +625,8 @@ TEST(ZoomRegionStatus, EveryFailedAllocationIsReportedAndLeavesTheFrame) {
           ZoomRequest request = BaseRequest(96, 40, window);
           request.zoomedFrameTarget = target;
           FailAllocationAfter(n);
-          const Outcome o = RunExport(which, which == Export::kJpeg ? jpeg : frame, request, capacity);
+          const Outcome o =
+              RunExport(which, which == Export::kJpeg ? jpeg : frame, request, capacity);
           const bool injected = AllocationFailureInjected();
           FailAllocationAfter(-1);
           if (!injected) {
@@ -634,8 +638,8 @@ TEST(ZoomRegionStatus, EveryFailedAllocationIsReportedAndLeavesTheFrame) {
           if (which == Export::kJpeg) continue;
           // Zoomed in place only when any stream fits, so only a failure in
           // the encoder itself can leave the zoomed picture.
-          EXPECT_TRUE(o.frame == frame || (target == ZOOM_FRAME_IN_PLACE && capacity < 0 &&
-                                           o.frame == expected.zoomed))
+          EXPECT_TRUE(o.frame == frame ||
+                      (target == ZOOM_FRAME_IN_PLACE && capacity < 0 && o.frame == expected.zoomed))
               << "allocation " << n;
         }
         EXPECT_TRUE(succeeded);
@@ -648,10 +652,9 @@ TEST(ZoomLibraryInfo, VersionAndBuild) {
   const ZoomLibraryInfo* info = GetZoomLibraryInfo();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->size, sizeof(ZoomLibraryInfo));
-  const std::string dotted = std::to_string(info->versionMajor) + "." +
-                             std::to_string(info->versionMinor) + "." +
-                             std::to_string(info->versionPatch) + "." +
-                             std::to_string(info->versionBuild);
+  const std::string dotted =
+      std::to_string(info->versionMajor) + "." + std::to_string(info->versionMinor) + "." +
+      std::to_string(info->versionPatch) + "." + std::to_string(info->versionBuild);
   EXPECT_EQ(dotted, info->version);
   EXPECT_EQ(std::string(info->version), JPEGZOOM_PROJECT_VERSION);
   EXPECT_NE(info->simdLevels & ZOOM_SIMD_SCALAR, 0);
@@ -663,13 +666,16 @@ TEST(ZoomLibraryInfo, VersionAndBuild) {
   const auto dottedFfmpeg = [](int major, int minor, int micro) {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(micro);
   };
-  EXPECT_EQ(std::string(info->ffmpegVersion),
-            "libavcodec " +
-                dottedFfmpeg(LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR,
-                             LIBAVCODEC_VERSION_MICRO) +
-                ", libavutil " +
-                dottedFfmpeg(LIBAVUTIL_VERSION_MAJOR, LIBAVUTIL_VERSION_MINOR,
-                             LIBAVUTIL_VERSION_MICRO));
+  EXPECT_EQ(
+      std::string(info->ffmpegVersion),
+      "libavcodec " +
+          dottedFfmpeg(LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR,
+                       LIBAVCODEC_VERSION_MICRO) +
+          ", libavutil " +
+          dottedFfmpeg(LIBAVUTIL_VERSION_MAJOR, LIBAVUTIL_VERSION_MINOR, LIBAVUTIL_VERSION_MICRO) +
+          ", libswscale " +
+          dottedFfmpeg(LIBSWSCALE_VERSION_MAJOR, LIBSWSCALE_VERSION_MINOR,
+                       LIBSWSCALE_VERSION_MICRO));
 }
 
 // The Windows version record is written out by hand: its numbers and strings
@@ -681,21 +687,21 @@ TEST(ZoomLibraryInfo, MatchesTheWindowsVersionRecord) {
   text << file.rdbuf();
   const std::string record = text.str();
   const ZoomLibraryInfo* info = GetZoomLibraryInfo();
-  const std::string commas = std::to_string(info->versionMajor) + "," +
-                             std::to_string(info->versionMinor) + "," +
-                             std::to_string(info->versionPatch) + "," +
-                             std::to_string(info->versionBuild);
+  const std::string commas =
+      std::to_string(info->versionMajor) + "," + std::to_string(info->versionMinor) + "," +
+      std::to_string(info->versionPatch) + "," + std::to_string(info->versionBuild);
   const std::string spaced = std::regex_replace(commas, std::regex(","), ", ");
   for (const char* key : {"FILEVERSION", "PRODUCTVERSION"}) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(record, match, std::regex(std::string(key) + R"re(\s+([0-9,]+))re")))
+    ASSERT_TRUE(
+        std::regex_search(record, match, std::regex(std::string(key) + R"re(\s+([0-9,]+))re")))
         << key;
     EXPECT_EQ(match[1].str(), commas) << key;
   }
   for (const char* key : {"FileVersion", "ProductVersion"}) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(
-        record, match, std::regex("\"" + std::string(key) + R"re(",\s*"([^"]*)")re")))
+    ASSERT_TRUE(std::regex_search(record, match,
+                                  std::regex("\"" + std::string(key) + R"re(",\s*"([^"]*)")re")))
         << key;
     EXPECT_EQ(match[1].str(), spaced) << key;
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the 32-bit Windows DLL with mingw-w64, checks its exports,
-# imports and version record, runs its byte-exact tests under wine against a
-# reference file written by a native build (beside stand-in FFmpeg DLLs and
+# imports and version record, runs its byte-exact tests (streams, frames and
+# the region exports' results) under wine against a reference file written
+# by a native build (beside stand-in FFmpeg DLLs and
 # beside FFmpeg DLLs built from Debian's source), compares those DLLs' decoded
 # pictures with the native FFmpeg's, then builds the ZIP bundle and runs a
 # host program from it unpacked in a clean folder.

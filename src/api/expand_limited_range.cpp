@@ -8,8 +8,8 @@ namespace {
 
 // numerator / denominator rounded to nearest, halves away from zero.
 constexpr int32_t RoundedQuotient(int32_t numerator, int32_t denominator) {
-  const int32_t magnitude = (2 * (numerator < 0 ? -numerator : numerator) + denominator) /
-                            (2 * denominator);
+  const int32_t magnitude =
+      (2 * (numerator < 0 ? -numerator : numerator) + denominator) / (2 * denominator);
   return numerator < 0 ? -magnitude : magnitude;
 }
 

@@ -19,10 +19,15 @@ constexpr const char* kSimdLevelNames = "scalar";
 #endif
 
 // Constant data, fixed when the library is linked: no state of its own.
-constexpr ZoomLibraryInfo kInfo = {
-    sizeof(ZoomLibraryInfo), JPEGZOOM_VERSION_MAJOR, JPEGZOOM_VERSION_MINOR,
-    JPEGZOOM_VERSION_PATCH,  JPEGZOOM_VERSION_BUILD, JPEGZOOM_VERSION,
-    kSimdLevels,             kSimdLevelNames,        jpegzoom::kDecoderBuildVersion};
+constexpr ZoomLibraryInfo kInfo = {sizeof(ZoomLibraryInfo),
+                                   JPEGZOOM_VERSION_MAJOR,
+                                   JPEGZOOM_VERSION_MINOR,
+                                   JPEGZOOM_VERSION_PATCH,
+                                   JPEGZOOM_VERSION_BUILD,
+                                   JPEGZOOM_VERSION,
+                                   kSimdLevels,
+                                   kSimdLevelNames,
+                                   jpegzoom::kDecoderBuildVersion};
 
 }  // namespace
 

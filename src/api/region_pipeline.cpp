@@ -109,19 +109,20 @@ int32_t PublicLayout(DecodedLayout layout) {
 }
 
 Stream RunJpeg(const ZoomRequest& request, ZoomResult& result) {
-  HeapBuffer working;
-  uint8_t* frame = request.zoomedFrame;
-  if (request.zoomedFrameTarget != ZOOM_FRAME_SEPARATE) {
-    working = HeapBuffer(FrameBytes(request));
-    if (!working.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
-    frame = working.data();
-  }
+  // One block for the decoder's input copy and, unless the caller's frame
+  // takes its place, the working frame (see ZoomJPEGEx).
+  const bool ownFrame = request.zoomedFrameTarget != ZOOM_FRAME_SEPARATE;
+  const std::size_t frameBytes = ownFrame ? FrameBytes(request) : 0;
+  HeapBuffer working(frameBytes + DecodeInputBytes(request.jpegSize));
+  if (!working.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
+  uint8_t* frame = ownFrame ? working.data() : request.zoomedFrame;
   DecodeLimits limits;
   limits.maxPicturePixels = PictureLimitOf(request);
   limits.reportDamage = true;
   const DecodeReport report = DecodeJpegToYuy2Checked(
       request.jpegData, request.jpegSize,
-      ZoomSourceArea(frame, WindowOf(request), request.width, request.height), limits);
+      ZoomSourceArea(frame, WindowOf(request), request.width, request.height), limits,
+      working.data() + frameBytes);
   result.pictureWidth = report.width;
   result.pictureHeight = report.height;
   result.pictureLayout = PublicLayout(report.layout);

@@ -103,10 +103,9 @@ int32_t CheckZoomRequest(const ZoomRequest& request, RegionSource source) {
 }
 
 ZoomWindow WindowOf(const ZoomRequest& request) {
-  const int32_t windowHeight = static_cast<int32_t>(
-      static_cast<int64_t>(request.cropWidth) * request.height / request.width);
-  return {request.left, request.top, request.left + request.cropWidth,
-          request.top + windowHeight};
+  const int32_t windowHeight = static_cast<int32_t>(static_cast<int64_t>(request.cropWidth) *
+                                                    request.height / request.width);
+  return {request.left, request.top, request.left + request.cropWidth, request.top + windowHeight};
 }
 
 int64_t PictureLimitOf(const ZoomRequest& request) {

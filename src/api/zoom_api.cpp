@@ -24,13 +24,18 @@ extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidt
   if (!jpegzoom::IsServableCall(jpegData, jpegSize > 0, outJpeg, outCapacity, width, height)) {
     return 0;
   }
-  jpegzoom::HeapBuffer frame(2 * static_cast<std::size_t>(width) * height);
+  // One block for the frame and the decoder's input copy: a call that spreads
+  // its memory over fewer, larger blocks gets it back from the heap warm
+  // instead of from the system as new pages each time.
+  const std::size_t frameBytes = 2 * static_cast<std::size_t>(width) * height;
+  jpegzoom::HeapBuffer frame(frameBytes + jpegzoom::DecodeInputBytes(jpegSize));
   if (!frame.ok()) return 0;
   // Black where no decoded picture lands; the zoom rewrites the frame from
   // its source area alone, so nothing outside that area is written first.
   const int32_t crop = jpegzoom::ClampCropWidth(cropWidth, width);
   if (!jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize,
-                                  jpegzoom::ZoomSourceArea(frame.data(), crop, width, height))) {
+                                  jpegzoom::ZoomSourceArea(frame.data(), crop, width, height),
+                                  frame.data() + frameBytes)) {
     return 0;
   }
   return jpegzoom::ZoomAndEncodeFrame(frame.data(), crop, cropHeight, outJpeg, outCapacity, width,

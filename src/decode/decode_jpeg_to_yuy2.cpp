@@ -65,16 +65,17 @@ int GetPictureBuffer(AVCodecContext* context, AVFrame* picture, int flags) {
 // Hands the decoder the padded input copy and packs the picture it yields, if
 // any. The copy goes in as a counted reference, so that the decoder takes it
 // as it is instead of copying it once more.
-Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size,
+Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
                         const Yuy2Area& area, const bool& outOfMemory, DecodeReport& report) {
   AVFrame* picture = av_frame_alloc();
-  AVBufferRef* reference = av_buffer_create(input.data(), input.size(), KeepInputCopy, nullptr,
-                                            AV_BUFFER_FLAG_READONLY);
+  AVBufferRef* reference =
+      av_buffer_create(input, static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE,
+                       KeepInputCopy, nullptr, AV_BUFFER_FLAG_READONLY);
   Outcome outcome = Outcome::kNoMemory;
   if (picture != nullptr && reference != nullptr) {
     AVPacket packet{};
     packet.buf = reference;
-    packet.data = input.data();
+    packet.data = input;
     packet.size = size;
     int result = avcodec_send_packet(context, &packet);
     if (result >= 0) result = avcodec_receive_frame(context, picture);
@@ -97,7 +98,7 @@ Outcome DecodeOnePacket(AVCodecContext* context, HeapBuffer& input, int32_t size
 // One decoder of its own over the prepared input copy. Stopping at the first
 // error is how a damaged stream shows: the decoder reports errors it
 // conceals only to its log, which belongs to the host.
-Outcome DecodeWithOwnDecoder(HeapBuffer& input, int32_t size, const Yuy2Area& area,
+Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, const Yuy2Area& area,
                              const DecodeLimits& limits, bool stopAtFirstError,
                              DecodeReport& report) {
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
@@ -122,7 +123,8 @@ Outcome DecodeWithOwnDecoder(HeapBuffer& input, int32_t size, const Yuy2Area& ar
 }
 
 Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                      const DecodeLimits& limits, bool onlyAreaRows, DecodeReport& report) {
+                      const DecodeLimits& limits, bool onlyAreaRows, uint8_t* input,
+                      DecodeReport& report) {
   if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
   const int32_t size = std::min(jpegSize, kMaxPacketBytes);
   JpegFrameSize declared{};
@@ -136,15 +138,12 @@ Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
   }
 
   // The decoder may read a little past the end of its input, and the caller's
-  // buffer has no room for that: it gets a zero-padded copy instead. Declared
-  // before the decoder, so that it outlives every reference the decoder takes.
-  HeapBuffer input(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE);
-  if (!input.ok()) return Outcome::kNoMemory;
-  std::memcpy(input.data(), jpegData, static_cast<std::size_t>(size));
-  std::memset(input.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+  // buffer has no room for that: it gets a zero-padded copy instead, which
+  // outlives every reference the decoder takes.
+  std::memcpy(input, jpegData, static_cast<std::size_t>(size));
+  std::memset(input + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
   // Rows below the area would be decoded only to be left unread.
-  const bool rowsLimited =
-      onlyAreaRows && LimitJpegToRows(input.data(), size, area.width, area.rows);
+  const bool rowsLimited = onlyAreaRows && LimitJpegToRows(input, size, area.width, area.rows);
 
   Outcome outcome = DecodeWithOwnDecoder(input, size, area, limits, limits.reportDamage, report);
   if (outcome == Outcome::kNoPicture && limits.reportDamage) {
@@ -157,9 +156,10 @@ Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
 }
 
 DecodeReport DecodeAndReport(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                             const DecodeLimits& limits, bool onlyAreaRows) {
+                             const DecodeLimits& limits, bool onlyAreaRows, uint8_t* inputCopy) {
   DecodeReport report;
-  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area, limits, onlyAreaRows, report);
+  const Outcome outcome =
+      DecodeAndPack(jpegData, jpegSize, area, limits, onlyAreaRows, inputCopy, report);
   if (report.outcome == DecodeOutcome::kTooLarge) return report;
   if (outcome == Outcome::kNoMemory) {
     report.outcome = DecodeOutcome::kNoMemory;
@@ -175,19 +175,28 @@ DecodeReport DecodeAndReport(const uint8_t* jpegData, int32_t jpegSize, const Yu
 
 }  // namespace
 
-bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
-  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, true).outcome !=
+std::size_t DecodeInputBytes(int32_t jpegSize) {
+  return static_cast<std::size_t>(std::clamp(jpegSize, 0, kMaxPacketBytes)) +
+         AV_INPUT_BUFFER_PADDING_SIZE;
+}
+
+bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
+                      uint8_t* inputCopy) {
+  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, true, inputCopy).outcome !=
          DecodeOutcome::kNoMemory;
 }
 
 bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
-  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, false).outcome !=
-         DecodeOutcome::kNoMemory;
+  HeapBuffer inputCopy(DecodeInputBytes(jpegSize));
+  if (!inputCopy.ok()) return false;
+  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, false, inputCopy.data())
+             .outcome != DecodeOutcome::kNoMemory;
 }
 
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
-                                     const Yuy2Area& area, const DecodeLimits& limits) {
-  return DecodeAndReport(jpegData, jpegSize, area, limits, true);
+                                     const Yuy2Area& area, const DecodeLimits& limits,
+                                     uint8_t* inputCopy) {
+  return DecodeAndReport(jpegData, jpegSize, area, limits, true, inputCopy);
 }
 
 }  // namespace jpegzoom

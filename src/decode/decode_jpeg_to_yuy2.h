@@ -1,6 +1,7 @@
 #ifndef JPEGZOOM_DECODE_DECODE_JPEG_TO_YUY2_H
 #define JPEGZOOM_DECODE_DECODE_JPEG_TO_YUY2_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "decode/yuy2_area.h"
@@ -11,11 +12,18 @@ namespace jpegzoom {
 // writes the area of the YUY2 frame: the picture where it lands in the
 // top-left corner, clipped to the area, and black wherever it does not reach.
 // When no picture comes out (no data, not a JPEG) the whole area is black.
-// Returns false only when working memory (the input copy, the decoder's
-// context or picture, a conversion buffer) could not be obtained, or the
-// decoder reported running out of it. Where it can show that the rows below
-// the area make no difference to it, it leaves them undecoded.
-bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
+// The decoder reads a padded copy of the input that it makes at inputCopy,
+// room the caller provides (DecodeInputBytes), so that the call's working
+// memory can be one block. Returns false only when working memory (the
+// decoder's context or picture, a conversion buffer) could not be obtained,
+// or the decoder reported running out of it. Where it can show that the rows
+// below the area make no difference to it, it leaves them undecoded.
+bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
+                      uint8_t* inputCopy);
+
+// The room DecodeJpegToYuy2 needs at inputCopy: the part of the input the
+// decoder can read and the padding that it may read past it.
+std::size_t DecodeInputBytes(int32_t jpegSize);
 
 // What a checked decode may be asked for beyond that.
 struct DecodeLimits {
@@ -43,10 +51,11 @@ struct DecodeReport {
 // DecodeJpegToYuy2 that says what it found. With kTooLarge and kNoMemory the
 // area is left alone; otherwise it is written as DecodeJpegToYuy2 writes it.
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
-                                     const Yuy2Area& area, const DecodeLimits& limits);
+                                     const Yuy2Area& area, const DecodeLimits& limits,
+                                     uint8_t* inputCopy);
 
-// DecodeJpegToYuy2 decoding every row: the straightforward decode that the partial
-// one must match, kept as its oracle.
+// DecodeJpegToYuy2 decoding every row, into an input copy of its own: the
+// straightforward decode that the partial one must match, kept as its oracle.
 bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
 
 }  // namespace jpegzoom

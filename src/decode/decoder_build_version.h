@@ -4,7 +4,7 @@
 namespace jpegzoom {
 
 // The FFmpeg headers the library was compiled against, as
-// "libavcodec 59.37.100, libavutil 57.28.100".
+// "libavcodec 59.37.100, libavutil 57.28.100, libswscale 6.7.100".
 extern const char kDecoderBuildVersion[];
 
 }  // namespace jpegzoom

@@ -8,9 +8,7 @@ bool DeclaresFrame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-bool HasNoSegment(uint8_t marker) {
-  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
-}
+bool HasNoSegment(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9); }
 
 // A frame header's payload starts with the precision, then height and width.
 bool ReadFrameHeader(const uint8_t* jpeg, int32_t size, int32_t at, JpegFrameSize& frameSize) {

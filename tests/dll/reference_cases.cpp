@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "reference_io.h"
 #include "zoom_api.h"
 
 namespace jpegzoom::dll_test {
@@ -54,24 +55,16 @@ ZoomOutcome RunReferenceCase(const ReferenceCase& c) {
 }
 
 void AppendOutcome(const ZoomOutcome& outcome, Bytes& file) {
-  const auto length = static_cast<uint32_t>(outcome.stream.size());
-  for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<uint8_t>(length >> shift));
-  file.insert(file.end(), outcome.stream.begin(), outcome.stream.end());
+  AppendBlock(outcome.stream, file);
   file.insert(file.end(), outcome.frame.begin(), outcome.frame.end());
 }
 
 bool ReadOutcome(const Bytes& file, const ReferenceCase& c, std::size_t& offset,
                  ZoomOutcome& outcome) {
-  if (file.size() - offset < 4) return false;
-  uint32_t length = 0;
-  for (int i = 0; i < 4; ++i) length |= static_cast<uint32_t>(file[offset + i]) << (8 * i);
-  offset += 4;
-  if (file.size() - offset < length + FrameBytes(c)) return false;
-  const auto begin = file.begin() + static_cast<std::ptrdiff_t>(offset);
-  outcome.stream.assign(begin, begin + length);
-  outcome.frame.assign(begin + length, begin + static_cast<std::ptrdiff_t>(length + FrameBytes(c)));
-  offset += length + FrameBytes(c);
-  return true;
+  ReferenceReader reader(file, offset);
+  outcome.stream = reader.NextBlock();
+  outcome.frame = reader.NextBytes(FrameBytes(c));
+  return reader.ok();
 }
 
 }  // namespace jpegzoom::dll_test

@@ -39,6 +39,10 @@ bool ReadReferenceFile(const char* path, ReferenceFile& reference, std::string& 
     error = std::string(path) + ": the ZoomJPEG section ends too soon";
     return false;
   }
+  if (!ReadRegionSection(file, offset, reference.regionCases, reference.regionOutcomes)) {
+    error = std::string(path) + ": the region section ends too soon or is malformed";
+    return false;
+  }
   if (offset != file.size()) {
     error = std::string(path) + " holds more than this build reads";
     return false;

@@ -6,14 +6,17 @@
 
 #include "jpeg_reference_cases.h"
 #include "reference_cases.h"
+#include "region_reference_cases.h"
 
 namespace jpegzoom::dll_test {
 
-// The native build's reference file, split into its two sections.
+// The native build's reference file, split into its three sections.
 struct ReferenceFile {
   std::vector<ZoomOutcome> yuy2;  // one per ReferenceCases() entry
   std::vector<JpegCase> jpegCases;
   std::vector<Bytes> jpegOutputs;
+  std::vector<RegionCase> regionCases;
+  std::vector<RegionOutcome> regionOutcomes;
 };
 
 // False, with the reason in error, when the file cannot be read or is not

@@ -7,9 +7,20 @@
 namespace jpegzoom {
 namespace {
 
-// Bytes an MCU can add beyond kMaxMcuBytes: the up to 63 bits already
-// pending, stuffed.
-constexpr int32_t kPendingBytes = 16;
+// The coded bytes of an MCU before stuffing (kMaxMcuBytes counts each byte
+// twice), with room for the up to 7 bits pending before it and for the
+// 8-byte store that reaches past the last byte.
+constexpr int32_t kMaxMcuDataBytes = kMaxMcuBytes / 2 + 16;
+
+// MCUs are coded into a buffer of this size on the stack and leave it,
+// stuffed, whenever it may not hold another.
+constexpr int32_t kStagingBytes = 4096 + kMaxMcuDataBytes;
+
+#if defined(__GNUC__) || defined(__clang__)
+#define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define JPEGZOOM_ALWAYS_INLINE inline
+#endif
 
 inline uint64_t LowestSetBit(uint64_t bits) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -24,32 +35,6 @@ inline uint64_t LowestSetBit(uint64_t bits) {
 #endif
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
-#define JPEGZOOM_NOINLINE __attribute__((noinline))
-#define JPEGZOOM_LIKELY(condition) __builtin_expect(!!(condition), 1)
-#define JPEGZOOM_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
-#else
-#define JPEGZOOM_ALWAYS_INLINE inline
-#define JPEGZOOM_NOINLINE
-#define JPEGZOOM_LIKELY(condition) (condition)
-#define JPEGZOOM_UNLIKELY(condition) (condition)
-#endif
-
-inline int32_t PutStuffedByte(uint8_t* output, int32_t position, uint8_t byte) {
-  output[position++] = byte;
-  if (byte == 0xFF) output[position++] = 0x00;
-  return position;
-}
-
-// The rare word that holds a 0xFF byte, kept out of the hot loop.
-JPEGZOOM_NOINLINE int32_t PutStuffedWord(uint8_t* output, int32_t position, uint64_t word) {
-  for (int shift = 56; shift >= 0; shift -= 8) {
-    position = PutStuffedByte(output, position, static_cast<uint8_t>(word >> shift));
-  }
-  return position;
-}
-
 inline void StoreBigEndian(uint8_t* at, uint64_t word) {
 #if defined(__GNUC__) || defined(__clang__)
   if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) word = __builtin_bswap64(word);
@@ -59,43 +44,88 @@ inline void StoreBigEndian(uint8_t* at, uint64_t word) {
 #endif
 }
 
+// Copies `count` coded bytes to the output at `position` with a 0x00 behind
+// every 0xFF. Returns the new position, or -1 when that would reach past
+// `capacity`; nothing is written at or past it.
+int32_t PutStuffed(const uint8_t* data, std::size_t count, uint8_t* output, int32_t position,
+                   int32_t capacity) {
+  const uint8_t* const end = data + count;
+  while (data < end) {
+    const void* marker = std::memchr(data, 0xFF, static_cast<std::size_t>(end - data));
+    const uint8_t* const next = marker ? static_cast<const uint8_t*>(marker) + 1 : end;
+    const int32_t run = static_cast<int32_t>(next - data);
+    const int32_t stuffing = marker ? 1 : 0;
+    if (run + stuffing > capacity - position) return -1;
+    std::memcpy(output + position, data, static_cast<std::size_t>(run));
+    position += run;
+    if (marker) output[position++] = 0x00;
+    data = next;
+  }
+  return position;
+}
+
+// Bits are appended at the low end of a 64-bit word and leave it as whole
+// bytes on Flush, eight of them stored at once and the write pointer moved by
+// the complete ones, so that no branch depends on how full the word is; the
+// bytes are stuffed later, on their way to the output. Callers keep at most
+// 64 bits pending: Flush after every second symbol (26 bits at most each, 7
+// left behind by Flush).
 struct BitSink {
-  uint8_t* output;
-  int32_t position;
-  uint64_t pending;
-  int32_t freeBits;
+  uint8_t* at;     // the next byte to write
+  uint64_t bits;   // the low `count` bits are pending, oldest highest; above them, stale bits
+  uint64_t count;
 
-  void PutWord(uint64_t word) {
-    // A byte is 0xFF only if adding 1 clears its top bit; carries between
-    // bytes can only add false alarms, which the byte-wise path handles.
-    if (JPEGZOOM_LIKELY((word & 0x8080808080808080ull & ~(word + 0x0101010101010101ull)) == 0)) {
-      StoreBigEndian(output + position, word);
-      position += 8;
-    } else {
-      position = PutStuffedWord(output, position, word);
-    }
+  // `code` holds `length` bits and nothing above them.
+  JPEGZOOM_ALWAYS_INLINE void Put(uint32_t code, uint64_t length) {
+    bits = (bits << length) | code;
+    count += length;
   }
 
-  // `bits` holds `length` (0 to 32) bits and nothing above them.
-  void Put(uint32_t bits, int32_t length) {
-    if (JPEGZOOM_LIKELY(length < freeBits)) {
-      pending = (pending << length) | bits;
-      freeBits -= length;
-      return;
-    }
-    // Bits of `bits` above the `rest` that stay pending are shifted out of the
-    // word before it is written again.
-    const int32_t rest = length - freeBits;
-    PutWord((pending << freeBits) | (static_cast<uint64_t>(bits) >> rest));
-    pending = bits;
-    freeBits = 64 - rest;
+  // Needs count >= 1, which holds after any symbol since every code has a bit.
+  JPEGZOOM_ALWAYS_INLINE void Flush() {
+    StoreBigEndian(at, bits << (64 - count));
+    at += count >> 3;
+    count &= 7;
   }
 
-  // Symbol s of `codes` followed by its amplitude bits.
-  void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
-    Put(codes.shiftedCode[s] | amplitude, codes.totalLength[s]);
+  // The same where nothing may be pending (count 0 to 63): at the end of a
+  // block and before ZRL codes.
+  JPEGZOOM_ALWAYS_INLINE void FlushAny() {
+    StoreBigEndian(at, (bits << 1) << (63 - count));
+    at += count >> 3;
+    count &= 7;
+  }
+
+  // Symbol s of `codes` followed by the amplitude bits of `value`, a
+  // valueBits entry of s's category (0 for EOB and ZRL); the category bits of
+  // both cancel.
+  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t value) {
+    Put(codes.shiftedCode[s] ^ value, codes.totalLength[s]);
   }
 };
+
+// The valueBits entry of a value, indexed by the value itself.
+inline const uint32_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
+
+// Puts the AC symbol of the coefficient at zigzag position i, the previous
+// nonzero one being at `last`; leaves at most 33 bits pending when it found
+// at most 33.
+JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanCodeTables& tables,
+                                        const SymbolCodes& acCodes, uint64_t i, uint64_t& last,
+                                        BitSink& sink) {
+  // AC values lie within -1023..1023.
+  const uint32_t entry = ValueBitsOf(tables)[block.natural[naturalOfZigzag.index[i]]];
+  // 16 * run + category, which reaches 256 only for runs of 16 and more.
+  uint64_t symbol = 16 * (i - last - 1) + (entry >> kCategoryShift);
+  last = i;
+  if (symbol >= 256) [[unlikely]] {
+    // Up to three ZRL codes of 11 bits: room made before and after them.
+    sink.FlushAny();
+    for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
+    sink.Flush();
+  }
+  sink.PutSymbol(acCodes, symbol, entry);
+}
 
 // Works on a copy of the sink so that the bit state stays in registers.
 JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
@@ -106,25 +136,24 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   BitSink sink = blockSink;
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
-  // DC differences lie within -2047..2047 and AC values within -1023..1023.
-  const int64_t dc = 2048 + static_cast<int64_t>(diff);
-  sink.PutSymbol(dcCodes, tables.category[dc], tables.amplitude[dc]);
+  // DC differences lie within -2047..2047.
+  const uint32_t dc = ValueBitsOf(tables)[diff];
+  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc);
 
+  // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
+  // the first AC one.
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
   uint64_t last = 0;
   while (rest != 0) {
-    const uint64_t i = LowestSetBit(rest);
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
     rest &= rest - 1;
-    const int64_t ac = 2048 + static_cast<int64_t>(block.natural[naturalOfZigzag.index[i]]);
-    // 16 * run + category, which reaches 256 only for runs of 16 and more.
-    uint64_t symbol = 16 * (i - last - 1) + tables.category[ac];
-    last = i;
-    if (JPEGZOOM_UNLIKELY(symbol >= 256)) {
-      for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
-    }
-    sink.PutSymbol(acCodes, symbol, tables.amplitude[ac]);
+    sink.Flush();
+    if (rest == 0) break;
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
+    rest &= rest - 1;
   }
   if (last < 63) sink.PutSymbol(acCodes, 0, 0);
+  sink.FlushAny();
   blockSink = sink;
 }
 
@@ -140,7 +169,8 @@ void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symb
   for (int32_t symbol = 0; symbol < 256; ++symbol) {
     const uint32_t category = static_cast<uint32_t>(symbol) & 15;
     const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
-    symbols.shiftedCode[symbol] = static_cast<uint32_t>(code.code) << category;
+    symbols.shiftedCode[symbol] =
+        (static_cast<uint32_t>(code.code) << category) ^ (category << kCategoryShift);
     symbols.totalLength[symbol] = static_cast<uint8_t>(code.length + category);
   }
 }
@@ -150,9 +180,9 @@ void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symb
 void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) {
   for (int32_t v = -2048; v <= 2047; ++v) {
     const uint32_t category = state.categoryOfValue[v];
-    tables.category[v + 2048] = static_cast<uint8_t>(category);
-    tables.amplitude[v + 2048] =
-        static_cast<uint16_t>(static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1));
+    const uint32_t amplitude =
+        static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
+    tables.valueBits[v + 2048] = category << kCategoryShift | amplitude;
   }
   BuildSymbolCodes(state.dcLumaCodes, 12, tables.dcLuma);
   BuildSymbolCodes(state.acLumaCodes, 256, tables.acLuma);
@@ -167,7 +197,7 @@ ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables
                     position,
                     capacity,
                     static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
-                    64 - pendingCount,
+                    pendingCount,
                     {0, 0, 0},
                     &tables};
 }
@@ -175,54 +205,34 @@ ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables
 bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
                          const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
   const ScanCodeTables& tables = *cursor.tables;
-  BitSink sink{cursor.output, cursor.position, cursor.pendingBits, cursor.freeBits};
+  uint8_t staging[kStagingBytes];
+  BitSink sink{staging, cursor.pendingBits, static_cast<uint64_t>(cursor.pendingCount)};
   int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
-  bool fits = true;
-  for (int32_t k = 0; k < count; ++k) {
-    if (cursor.capacity - sink.position >= kMaxMcuBytes + kPendingBytes) {
-      EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
-      continue;
-    }
-    // Near the end the MCU goes to a staging buffer first.
-    uint8_t staging[kMaxMcuBytes + kPendingBytes];
-    const int32_t position = sink.position;
-    sink.output = staging;
-    sink.position = 0;
+  int32_t position = cursor.position;
+  for (int32_t k = 0; k < count && position >= 0; ++k) {
     EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
-    const int32_t written = sink.position;
-    sink.output = cursor.output;
-    sink.position = position;
-    if (written > cursor.capacity - position) {
-      fits = false;
-      break;
+    if (sink.at - staging > kStagingBytes - kMaxMcuDataBytes || k == count - 1) {
+      position = PutStuffed(staging, static_cast<std::size_t>(sink.at - staging), cursor.output,
+                            position, cursor.capacity);
+      sink.at = staging;
     }
-    std::memcpy(cursor.output + position, staging, static_cast<std::size_t>(written));
-    sink.position = position + written;
   }
-  cursor.position = sink.position;
-  cursor.pendingBits = sink.pending;
-  cursor.freeBits = sink.freeBits;
+  if (position < 0) return false;
+  cursor.position = position;
+  cursor.pendingBits = sink.bits;
+  cursor.pendingCount = static_cast<int32_t>(sink.count);
   for (int c = 0; c < 3; ++c) cursor.predictors[c] = predictors[c];
-  return fits;
+  return true;
 }
 
-bool FinishScan(JpegEncoderState& state, ScanCursor& cursor) {
-  uint8_t tail[kPendingBytes];
-  BitSink sink{tail, 0, cursor.pendingBits, cursor.freeBits};
-  int32_t pendingCount = 64 - cursor.freeBits;
-  for (; pendingCount >= 8; pendingCount -= 8) {
-    sink.position = PutStuffedByte(sink.output, sink.position,
-                                   static_cast<uint8_t>(cursor.pendingBits >> (pendingCount - 8)));
-  }
-  if (sink.position > cursor.capacity - cursor.position) return false;
-  std::memcpy(cursor.output + cursor.position, tail, static_cast<std::size_t>(sink.position));
-  cursor.position += sink.position;
+void FinishScan(JpegEncoderState& state, ScanCursor& cursor) {
+  // Every MCU ends flushed: fewer than 8 bits are pending, none of them due.
+  const int32_t pendingCount = cursor.pendingCount;
   const uint32_t low = static_cast<uint32_t>(cursor.pendingBits) & ((1u << pendingCount) - 1);
   state.bitBuffer = static_cast<uint8_t>(low << (8 - pendingCount));
   state.bitPosition = static_cast<int8_t>(7 - pendingCount);
-  cursor.freeBits = 64;
+  cursor.pendingCount = 0;
   cursor.pendingBits = 0;
-  return true;
 }
 
 }  // namespace jpegzoom

@@ -48,7 +48,7 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
     kernels.dctQuantizeWidened(crSamples, blockColumns, state.chromaDivisors, crBlocks);
     if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
   }
-  if (!FinishScan(state, cursor)) return;
+  FinishScan(state, cursor);
   EndStream(state, output, cursor.position, outputCapacity, length);
 }
 
