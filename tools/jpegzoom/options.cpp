@@ -188,7 +188,8 @@ Each input frame gives one JPEG; OUTPUT is
                      only choice with several INPUTs
   any other name     a file: the JPEGs back to back (a Motion-JPEG stream for
                      several frames); it appears, or replaces the old file,
-                     only once the whole run succeeded; a symbolic link is
+                     only once the whole run succeeded, together with a
+                     --yuy2-out file or not at all; a symbolic link is
                      followed and the file it leads to replaced
 OUTPUT and --yuy2-out may be neither INPUT nor each other (exit 2).
 
