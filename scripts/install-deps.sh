@@ -11,6 +11,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   python3-dev python3-pytest python3-numpy python3-venv python3-setuptools python3-wheel
+  ffmpeg
 )
 packages+=("$@")
 

@@ -2,175 +2,40 @@
 // checks its files, messages and exit codes against the library's own calls.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "jpeg_stream.h"
-#include "library_output.h"
+extern "C" {
+#include <libavutil/avutil.h>
+}
 
-extern char** environ;
+#include "jpeg_stream.h"
+#include "jpegzoom_cli_fixture.h"
+#include "library_output.h"
 
 namespace jpegzoom::cli {
 namespace {
 
-namespace fs = std::filesystem;
-using jpegzoom::testing::Bytes;
 using jpegzoom::testing::Concatenated;
 using jpegzoom::testing::LibraryJpeg;
 using jpegzoom::testing::PatternYuy2;
 using jpegzoom::testing::ZoomJpegWithLibrary;
 using jpegzoom::testing::ZoomWithLibrary;
-
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  const std::string text = ReadText(path);
-  return Bytes(text.begin(), text.end());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-class JpegzoomTool : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "jpegzoom-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Path(const std::string& name) const { return dir_ / name; }
-
-  // Runs the tool with stdout and stderr in files.
-  RunResult Run(const std::vector<std::string>& args) {
-    const fs::path outPath = Path(".stdout"), errPath = Path(".stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    RunResult result;
-    result.exitCode = Spawn(args, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadText(outPath);
-    result.err = ReadText(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return result;
-  }
-
-  // Runs the tool with stderr on a terminal and returns what it showed there.
-  std::string RunWithTerminalStderr(const std::vector<std::string>& args) {
-    int master = -1, slave = -1;
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, slave, 2);
-    posix_spawn_file_actions_addclose(&actions, master);
-    const pid_t pid = SpawnOnly(args, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(slave);
-    std::string shown;
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(master, chunk, sizeof chunk)) > 0) shown.append(chunk, static_cast<size_t>(got));
-    close(master);  // read fails with EIO once the child closed its side
-    EXPECT_EQ(WaitForExit(pid), 0) << shown;
-    return shown;
-  }
-
-  // Every entry of the directory except the given names: leftovers of a run.
-  std::vector<std::string> EntriesBesides(const std::vector<std::string>& expected) const {
-    std::vector<std::string> others;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      const std::string name = entry.path().filename().string();
-      if (std::find(expected.begin(), expected.end(), name) == expected.end()) others.push_back(name);
-    }
-    return others;
-  }
-
- protected:
-  pid_t SpawnOnly(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
-    std::vector<std::string> argv = {JPEGZOOM_CLI};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    // Signals the test runner ignores are not the tool's to inherit.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, JPEGZOOM_CLI, actions, &attributes, pointers.data(), environ), 0);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
-  }
-
- private:
-  int Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
-    return WaitForExit(SpawnOnly(args, actions));
-  }
-
-  fs::path dir_;
-};
-
-// Splits the tool's output and checks that every frame is a whole JPEG of the size.
-std::vector<Bytes> OutputFrames(const Bytes& stream, int32_t width, int32_t height) {
-  std::vector<Bytes> frames;
-  for (const JpegFrame& frame : SplitJpegStream(stream)) {
-    const Bytes bytes(stream.begin() + static_cast<std::ptrdiff_t>(frame.offset),
-                      stream.begin() + static_cast<std::ptrdiff_t>(frame.offset + frame.length));
-    EXPECT_TRUE(frame.hasFrameHeader);
-    EXPECT_EQ(frame.width, width);
-    EXPECT_EQ(frame.height, height);
-    EXPECT_GE(bytes.size(), 4u);
-    if (bytes.size() >= 4) {
-      EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
-      EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
-    }
-    frames.push_back(bytes);
-  }
-  return frames;
-}
 
 TEST_F(JpegzoomTool, HelpAndVersion) {
   for (const char* flag : {"--help", "-h"}) {
@@ -183,8 +48,54 @@ TEST_F(JpegzoomTool, HelpAndVersion) {
   for (const char* flag : {"--version", "-V"}) {
     const RunResult version = Run({flag});
     EXPECT_EQ(version.exitCode, 0) << flag;
-    EXPECT_EQ(version.out, "jpegzoom 1.0.0.2\n") << flag;
+    const ZoomLibraryInfo* library = GetZoomLibraryInfo();
+    EXPECT_EQ(version.out, std::string("jpegzoom 1.0.0.2\n7318JPEGZoom ") + library->version + " (SIMD: " +
+                               library->simdLevelNames + "; built against " + library->ffmpegVersion +
+                               ")\nFFmpeg " + av_version_info() + " (libavutil " +
+                               AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR) "." AV_STRINGIFY(LIBAVUTIL_VERSION_MINOR) "." AV_STRINGIFY(LIBAVUTIL_VERSION_MICRO) ")\n")
+        << flag;
   }
+}
+
+// The option names (-x, --name) a text mentions.
+std::set<std::string> OptionNames(const std::string& text) {
+  std::set<std::string> names;
+  const std::regex option(R"((^|[\s,(\[])(--?[A-Za-z][A-Za-z0-9-]*))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    names.insert((*it)[2].str());
+  }
+  return names;
+}
+
+// The man page as text: troff's escaped hyphens and font changes undone,
+// request names dropped.
+std::string ManPageText() {
+  std::string page = ReadText(JPEGZOOM_MAN_PAGE);
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  page = std::regex_replace(page, std::regex(R"(\\f[BIRP])"), "");
+  return std::regex_replace(page, std::regex(R"((^|\n)\.[A-Z]+ ?)"), "$1");
+}
+
+// --help and the man page list the same options and the same exit codes.
+TEST_F(JpegzoomTool, HelpAndManPageSayTheSame) {
+  const std::string help = Run({"--help"}).out;
+  const std::string page = ManPageText();
+  const std::set<std::string> helpOptions = OptionNames(help);
+  EXPECT_GE(helpOptions.size(), 15u);
+  EXPECT_EQ(OptionNames(page), helpOptions);
+  std::set<std::string> helpCodes, pageCodes;
+  const std::string codes = help.substr(help.find("Exit codes:"));
+  const std::regex helpCode(R"((^|\n|, |: )(\d+) )");
+  for (auto it = std::sregex_iterator(codes.begin(), codes.end(), helpCode); it != std::sregex_iterator(); ++it) {
+    helpCodes.insert((*it)[2].str());
+  }
+  const std::string status = page.substr(page.find("EXIT STATUS"));
+  const std::regex pageCode(R"(\n(\d+)\n)");
+  for (auto it = std::sregex_iterator(status.begin(), status.end(), pageCode); it != std::sregex_iterator(); ++it) {
+    pageCodes.insert((*it)[1].str());
+  }
+  EXPECT_EQ(helpCodes, (std::set<std::string>{"0", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(pageCodes, helpCodes);
 }
 
 struct ErrorCase {
@@ -200,7 +111,8 @@ class JpegzoomErrors : public JpegzoomTool, public ::testing::WithParamInterface
 
 // Each case runs in a directory holding a.jpg (32x16), odd.yuy2 (100 bytes),
 // empty.yuy2, two.yuy2 (two 8x8 frames), noise.bin (no SOI), soi.bin (SOI
-// then garbage), mixed.mjpeg (32x16 then 16x16) and odd-width.jpg (SOF 7x8).
+// then garbage), mixed.mjpeg (32x16 then 16x16), odd-width.jpg (SOF 7x8),
+// huge.jpg (SOF 16000x16000) and link.jpg (a link to a.jpg).
 TEST_P(JpegzoomErrors, OneLineMessageAndExitCode) {
   WriteBytes(Path("a.jpg"), LibraryJpeg(32, 16, 1));
   WriteBytes(Path("odd.yuy2"), Bytes(100, 0x80));
@@ -214,19 +126,41 @@ TEST_P(JpegzoomErrors, OneLineMessageAndExitCode) {
     if (oddWidth[i] == 0xFF && oddWidth[i + 1] == 0xC0) oddWidth[i + 8] = 7;  // SOF width
   }
   WriteBytes(Path("odd-width.jpg"), oddWidth);
+  Bytes huge = LibraryJpeg(32, 16, 1);
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 16000 >> 8;  // SOF height and width
+      huge[i + 6] = huge[i + 8] = 16000 & 0xFF;
+    }
+  }
+  WriteBytes(Path("huge.jpg"), huge);
   fs::create_directory(Path("outdir"));
+  fs::create_symlink("a.jpg", Path("link.jpg"));
 
   const ErrorCase& c = GetParam();
+  auto expand = [this](const std::string& text) {
+    std::string expanded;
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '@' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\'')) {
+        expanded += (dir_ / "").string();
+      } else {
+        expanded += text[at];
+      }
+    }
+    return expanded;
+  };
   std::vector<std::string> args;
-  for (const std::string& arg : c.args) args.push_back(arg.starts_with("@") ? Path(arg.substr(1)).string() : arg);
+  for (const std::string& arg : c.args) args.push_back(expand(arg));
   const RunResult result = Run(args);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-  EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(expand(c.message)), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(Path("a.jpg")), LibraryJpeg(32, 16, 1));
+  EXPECT_EQ(ReadBytes(Path("two.yuy2")), PatternYuy2(8, 16, 3));
   EXPECT_TRUE(result.err.starts_with("jpegzoom: ")) << result.err;
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(EntriesBesides({"a.jpg", "odd.yuy2", "empty.yuy2", "two.yuy2", "noise.bin", "soi.bin",
-                            "mixed.mjpeg", "odd-width.jpg", "outdir", ".stdout", ".stderr"}),
+                            "mixed.mjpeg", "odd-width.jpg", "huge.jpg", "outdir", "link.jpg", ".stdout", ".stderr"}),
             std::vector<std::string>{});
   EXPECT_TRUE(fs::is_empty(Path("outdir")));
 }
@@ -236,7 +170,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"NoArguments", {}, 2, "needs an INPUT and an OUTPUT file"},
         ErrorCase{"UnknownOption", {"--zoon", "2", "@a.jpg", "@o.jpg"}, 2, "unknown option '--zoon'"},
-        ErrorCase{"ThreeFiles", {"--zoom", "2", "@a.jpg", "@o.jpg", "@p.jpg"}, 2, "too many file names"},
+        ErrorCase{"ThreeFilesButNoDirectory", {"--zoom", "2", "@a.jpg", "@o.jpg", "@p.jpg"}, 2,
+                  "several INPUTs need an existing directory as OUTPUT"},
+        ErrorCase{"StandardInputIntoDirectory", {"--zoom", "2", "-", "@outdir"}, 2,
+                  "standard input has no name to give its output in"},
+        ErrorCase{"Yuy2OutWithSeveralInputs",
+                  {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@o.yuy2", "@two.yuy2", "@odd.yuy2", "@outdir"},
+                  2, "--yuy2-out takes the frames of one INPUT only"},
+        ErrorCase{"OutputIsInput", {"--zoom", "2", "@a.jpg", "@a.jpg"}, 2, "is the same file as INPUT"},
+        ErrorCase{"OutputIsInputThroughALink", {"--zoom", "2", "@a.jpg", "@link.jpg"}, 2,
+                  "OUTPUT " "@link.jpg is the same file as INPUT @a.jpg"},
+        ErrorCase{"OutputIsInputByAnotherPath", {"--zoom", "2", "@a.jpg", "@outdir/../a.jpg"}, 2,
+                  "is the same file as INPUT"},
+        ErrorCase{"Yuy2OutIsInput", {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@two.yuy2", "@two.yuy2", "@o.mjpeg"},
+                  2, "--yuy2-out @two.yuy2 is the same file as INPUT @two.yuy2"},
+        ErrorCase{"Yuy2OutIsOutput", {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@o.out", "@two.yuy2", "@outdir/../o.out"},
+                  2, "--yuy2-out @o.out is the same file as OUTPUT"},
+        ErrorCase{"OutputPatternWithAString", {"--zoom", "2", "@a.jpg", "@f-%s.jpg"}, 2,
+                  "output pattern '@f-%s.jpg': 's' in a field (only %d, %0Nd and %% may follow a %)"},
+        ErrorCase{"OutputPatternWithTwoFields", {"--zoom", "2", "@a.jpg", "@f-%d-%03d.jpg"}, 2,
+                  "more than one frame-number field"},
+        ErrorCase{"OutputPatternCutShort", {"--zoom", "2", "@a.jpg", "@f-%04"}, 2, "it ends inside a field"},
+        ErrorCase{"OutputPatternTooWide", {"--zoom", "2", "@a.jpg", "@f-%099d"}, 2, "%0Nd needs N from 1 to 20"},
         ErrorCase{"NoZoom", {"@a.jpg", "@o.jpg"}, 2, "exactly one of --crop-width and --zoom"},
         ErrorCase{"BothZooms", {"--zoom", "2", "--crop-width", "8", "@a.jpg", "@o.jpg"}, 2,
                   "exactly one of --crop-width and --zoom"},
@@ -251,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CropWidthNegative", {"--crop-width", "-1", "@a.jpg", "@o.jpg"}, 2, "lies outside 0..32"},
         ErrorCase{"SizeWithoutX", {"--size", "640", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2, "--size takes WxH"},
         ErrorCase{"SizeZero", {"--size", "0x8", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2, "positive width and height"},
+        ErrorCase{"UnknownInputRange", {"--input-range", "tv", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2,
+                  "--input-range takes full or limited, got 'tv'"},
+        ErrorCase{"PictureTooLarge", {"--size", "32x16", "--zoom", "2", "@huge.jpg", "@o.jpg"}, 4,
+                  "huge.jpg: frame 1 declares a 16000x16000 picture, more than the library decodes for a 32x16 frame"},
         ErrorCase{"UnknownFormat", {"--format", "png", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2,
                   "--format takes auto, jpeg or yuy2"},
         ErrorCase{"FlagWithValue", {"--quiet=yes", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2, "--quiet takes no value"},
@@ -267,24 +226,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 bytes is not a whole number of 8x8 YUY2 frames"},
         ErrorCase{"NoSoi", {"--zoom", "2", "@noise.bin", "@o.jpg"}, 4,
                   "noise.bin: not a JPEG (no start-of-image marker); raw YUY2 needs --size WxH"},
-        ErrorCase{"NoSoiGivenAsJpeg", {"--format", "jpeg", "--size", "8x8", "--zoom", "2", "@noise.bin", "@o.jpg"},
-                  4, "noise.bin: not a JPEG (no start-of-image marker): the library would return a black picture"},
-        ErrorCase{"NoFrameHeader", {"--zoom", "2", "@soi.bin", "@o.jpg"}, 4,
-                  "soi.bin: not a JPEG (it has no frame header)"},
-        ErrorCase{"NoFrameHeaderEvenWithSize", {"--size", "16x16", "--zoom", "2", "@soi.bin", "@o.jpg"}, 4,
-                  "--allow-undecodable accepts that"},
+        ErrorCase{"NoFrameHeaderAndNoSize", {"--zoom", "2", "@soi.bin", "@o.jpg"}, 4,
+                  "soi.bin: no frame size in frame 1; give --size WxH"},
         ErrorCase{"UndecodableAllowedButNoSize", {"--allow-undecodable", "--zoom", "2", "@soi.bin", "@o.jpg"}, 4,
-                  "no frame size in the JPEG; give --size WxH"},
+                  "no frame size in frame 1; give --size WxH"},
         ErrorCase{"FrameSizeChanges", {"--zoom", "2", "@mixed.mjpeg", "@o.mjpeg"}, 4,
                   "frame 2 is 16x16, frame 1 is 32x16"},
-        ErrorCase{"OddRawWidth", {"--size", "7x8", "--zoom", "2", "@odd.yuy2", "@o.jpg"}, 5,
-                  "7x8: frame size not supported by the library"},
+        ErrorCase{"OddRawWidth", {"--size", "641x8", "--zoom", "2", "@odd.yuy2", "@o.jpg"}, 5,
+                  "frame size 641x8: width must be even: 641"},
         ErrorCase{"RawTooWide", {"--size", "65536x2", "--zoom", "2", "@odd.yuy2", "@o.jpg"}, 5,
-                  "65536x2: frame size not supported"},
-        ErrorCase{"OddJpegWidth", {"--zoom", "2", "@odd-width.jpg", "@o.jpg"}, 5, "7x8: frame size not supported"},
+                  "frame size 65536x2: width must be 1 to 65535: 65536"},
+        ErrorCase{"RawTooHigh", {"--size", "2x65536", "--zoom", "2", "@odd.yuy2", "@o.jpg"}, 5,
+                  "height must be 1 to 65535: 65536"},
+        ErrorCase{"OddJpegWidth", {"--zoom", "2", "@odd-width.jpg", "@o.jpg"}, 5, "frame size 7x8: width must be even: 7"},
         ErrorCase{"OutputDirectoryMissing", {"--zoom", "2", "@a.jpg", "@nowhere/o.jpg"}, 6,
                   "nowhere/o.jpg: cannot create: No such file or directory"},
-        ErrorCase{"OutputIsDirectory", {"--zoom", "2", "@a.jpg", "@outdir"}, 6, "outdir: cannot write: Is a directory"},
+        // Once OUTPUT could appear before --yuy2-out failed: now neither does.
+        ErrorCase{"Yuy2OutIsDirectory", {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@outdir", "@two.yuy2", "@o.mjpeg"},
+                  6, "outdir: cannot write: Is a directory"},
         // The JPEG's temporary file exists when the second output fails: it must go too.
         ErrorCase{"SecondOutputFails",
                   {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@nowhere/o.yuy2", "@two.yuy2", "@o.mjpeg"}, 6,
@@ -302,18 +261,128 @@ TEST_F(JpegzoomTool, FailedRunLeavesAnExistingOutputAlone) {
   EXPECT_EQ(EntriesBesides({"old.jpg", "two.yuy2"}), std::vector<std::string>{});
 }
 
-TEST_F(JpegzoomTool, UndecodableJpegAllowedGivesAPictureOfTheGivenSize) {
-  const Bytes garbage = {0xFF, 0xD8, 0x12, 0x34, 0x56};
-  WriteBytes(Path("soi.bin"), garbage);
-  const RunResult result = Run({"--allow-undecodable", "--size", "16x8", "--zoom", "2",
-                                Path("soi.bin").string(), Path("o.jpg").string()});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  // The decoder may log its complaint through FFmpeg's own log; the tool adds none.
-  EXPECT_EQ(result.err.find("jpegzoom:"), std::string::npos) << result.err;
-  const Bytes output = ReadBytes(Path("o.jpg"));
-  ASSERT_EQ(OutputFrames(output, 16, 8).size(), 1u);
-  EXPECT_EQ(output, ZoomJpegWithLibrary(garbage, 8, 16, 8));
+struct NoPictureCase {
+  const char* name;
+  Bytes input;
+  std::vector<std::string> args;
+  int exitCode;
+  std::vector<std::string> lines;  // the tool's lines on stderr, besides FFmpeg's log
+  int32_t width = 16;  // the output's frame size
+  int32_t height = 8;
+};
+
+// The lines of `text` that the tool wrote, not FFmpeg's log.
+std::string ToolLines(const std::string& text) {
+  std::string lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+    if (text.compare(at, 10, "jpegzoom: ") == 0) lines += text.substr(at, end - at);
+    at = end;
+  }
+  return lines;
 }
+
+void PrintTo(const NoPictureCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegzoomNoPicture : public JpegzoomTool, public ::testing::WithParamInterface<NoPictureCase> {};
+
+const Bytes kHeaderless = {0xFF, 0xD8, 0x12, 0x34, 0x56};
+
+// A 64x32 JPEG cut halfway through its scan (the library's headers take 623
+// bytes): the decoder conceals what is missing.
+Bytes CutJpeg() {
+  Bytes jpeg = LibraryJpeg(64, 32, 3);
+  jpeg.resize(623 + (jpeg.size() - 623) / 2);
+  return jpeg;
+}
+
+// A 16x8 JPEG whose frame header says arithmetic coding (SOF9), which this
+// FFmpeg does not decode.
+Bytes ArithmeticCodedJpeg() {
+  Bytes jpeg = LibraryJpeg(16, 8, 4);
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) jpeg[i + 1] = 0xC9;
+  }
+  return jpeg;
+}
+
+// Frames without a picture are named; a run where none had one fails and
+// leaves no output, unless --allow-undecodable, which keeps the black frames
+// the library makes of them.
+TEST_P(JpegzoomNoPicture, NamesTheFramesAndFailsWhenNoneHadOne) {
+  const NoPictureCase& c = GetParam();
+  WriteBytes(Path("in.bin"), c.input);
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--zoom", "2", Path("in.bin").string(), Path("o.mjpeg").string()});
+  const RunResult result = Run(args);
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+  std::string expected;
+  for (const std::string& line : c.lines) expected += "jpegzoom: " + Path("in.bin").string() + ": " + line + "\n";
+  EXPECT_EQ(ToolLines(result.err), expected) << result.err;
+  if (c.exitCode != 0) {
+    EXPECT_EQ(EntriesBesides({"in.bin"}), std::vector<std::string>{});
+    return;
+  }
+  std::vector<Bytes> frames;
+  for (const JpegFrame& frame : SplitJpegStream(c.input)) {
+    frames.emplace_back(c.input.begin() + static_cast<std::ptrdiff_t>(frame.offset),
+                        c.input.begin() + static_cast<std::ptrdiff_t>(frame.offset + frame.length));
+  }
+  std::vector<Bytes> expectedFrames;
+  for (const Bytes& frame : frames) {
+    expectedFrames.push_back(ZoomJpegWithLibrary(frame, c.width / 2, c.width, c.height));
+  }
+  EXPECT_EQ(OutputFrames(ReadBytes(Path("o.mjpeg")), c.width, c.height), expectedFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegzoomNoPicture,
+    ::testing::Values(
+        NoPictureCase{"NoFrameHeader", kHeaderless, {"--size", "16x8"}, 8,
+                      {"frame 1: no picture (no frame header); written as a black frame",
+                       "its frame has no picture (--allow-undecodable accepts that)"}},
+        NoPictureCase{"NoStartOfImage", {0x12, 0x34, 0x56}, {"--format", "jpeg", "--size", "16x8"}, 8,
+                      {"frame 1: no picture (no start-of-image marker); written as a black frame",
+                       "its frame has no picture (--allow-undecodable accepts that)"}},
+        NoPictureCase{"NoFrameOfTwo", Concatenated({kHeaderless, kHeaderless}), {"--size", "16x8"}, 8,
+                      {"frame 1: no picture (no frame header); written as a black frame",
+                       "frame 2: no picture (no frame header); written as a black frame",
+                       "none of its 2 frames has a picture (--allow-undecodable accepts that)"}},
+        NoPictureCase{"QuietSaysOnlyWhyItFailed", kHeaderless, {"--size", "16x8", "-q"}, 8,
+                      {"its frame has no picture (--allow-undecodable accepts that)"}},
+        NoPictureCase{"OneFrameOfTwo", Concatenated({LibraryJpeg(16, 8, 1), kHeaderless}), {"-v"}, 0,
+                      {"frame 2: no picture (no frame header); written as a black frame"}},
+        NoPictureCase{"AllowedUndecodable", kHeaderless, {"--allow-undecodable", "--size", "16x8", "-q"}, 0, {}},
+        NoPictureCase{"AllowedUndecodableStillNamed", Concatenated({kHeaderless, kHeaderless}),
+                      {"--allow-undecodable", "--size", "16x8", "-q", "--verbose"}, 0,
+                      {"frame 1: no picture (no frame header); written as a black frame",
+                       "frame 2: no picture (no frame header); written as a black frame"}}),
+    [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
+
+// What the library reports about a frame that has a picture, but not quite
+// the input's, and about one it cannot decode although the tool saw a frame
+// header: once these all gave a JPEG and exit 0 without a word.
+INSTANTIATE_TEST_SUITE_P(
+    LibraryStatus, JpegzoomNoPicture,
+    ::testing::Values(
+        NoPictureCase{"Damaged", CutJpeg(), {}, 0,
+                      {"frame 1: damaged: the decoder found errors and concealed them"}, 64, 32},
+        NoPictureCase{"ArithmeticCoded", ArithmeticCodedJpeg(), {}, 8,
+                      {"frame 1: no picture (the decoder made none); written as a black frame",
+                       "its frame has no picture (--allow-undecodable accepts that)"}},
+        NoPictureCase{"PictureSmaller", LibraryJpeg(16, 8, 5), {"--size", "32x16"}, 0,
+                      {"frame 1: the picture is 16x8, smaller than the 32x16 frame: it fills the top-left "
+                       "corner, black the rest"},
+                      32, 16},
+        NoPictureCase{"PictureLarger", LibraryJpeg(16, 8, 6), {"--size", "8x4"}, 0,
+                      {"frame 1: the picture is 16x8, larger than the 8x4 frame: the frame shows its top-left part"},
+                      8, 4},
+        // Width and height swapped: once zoomed without a word.
+        NoPictureCase{"SwappedSize", LibraryJpeg(16, 8, 7), {"--size", "8x16"}, 0,
+                      {"frame 1: the picture is 16x8, larger than the 8x16 frame: the frame shows its top-left part"},
+                      8, 16}),
+    [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
 
 struct ZoomRounding {
   int32_t width;
@@ -453,19 +522,20 @@ TEST_F(JpegzoomTool, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
             "");
 }
 
-class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
-
-// Blocks until a name appears in the watched directory (true) or the child
-// ends first (false): no guess at how long either takes.
-bool WaitForNewEntryOrExit(int watch, pid_t pid) {
-  const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  EXPECT_GE(childEnded, 0) << std::strerror(errno);
-  pollfd waits[2] = {{watch, POLLIN, 0}, {childEnded, POLLIN, 0}};
-  while (poll(waits, 2, -1) < 0 && errno == EINTR) {
-  }
-  close(childEnded);
-  return (waits[0].revents & POLLIN) != 0;
+// A note on a frame takes the progress line off the terminal first, so that
+// it has a line of its own.
+TEST_F(JpegzoomTool, FrameNotesDoNotRunIntoTheProgressLine) {
+  WriteBytes(Path("in.mjpeg"), Concatenated({LibraryJpeg(32, 16, 1), LibraryJpeg(32, 16, 2), LibraryJpeg(16, 8, 3)}));
+  const std::string shown = RunWithTerminalStderr(
+      {"--size", "32x16", "--zoom", "2", Path("in.mjpeg").string(), Path("out.mjpeg").string()});
+  EXPECT_NE(shown.find("\r2 frames"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\033[Kjpegzoom: " + Path("in.mjpeg").string() + ": frame 3: the picture is 16x8"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("\r3 frames"), std::string::npos) << shown;
 }
+
+class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
 
 // The signal is sent the moment the temporary file appears, which is where a
 // signal could once slip in before the file was registered for removal. The
@@ -488,7 +558,7 @@ TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
                                Path("out.mjpeg").string()},
                               &actions);
   posix_spawn_file_actions_destroy(&actions);
-  const bool created = WaitForNewEntryOrExit(watch, pid);
+  const bool created = WaitForEntriesOrExit(watch, pid, 1);
   close(watch);
   kill(pid, signalNumber);
   EXPECT_EQ(WaitForExit(pid), 128 + signalNumber);

@@ -48,6 +48,35 @@ inline Bytes ZoomJpegWithLibrary(const Bytes& input, int32_t cropWidth, int32_t 
   return jpeg;
 }
 
+// The JPEG and zoomed frame that the region exports make with the window at
+// the top-left corner and the input read as limited range; `frame` empty
+// asks for ZoomJPEGRegion on `jpeg`.
+inline Zoomed ZoomLimitedRangeWithLibrary(Bytes frame, const Bytes& jpeg, int32_t cropWidth,
+                                          int32_t width, int32_t height) {
+  Bytes out(static_cast<size_t>(GetMaxJPEGSize(width, height)));
+  ZoomRequest request{};
+  request.size = sizeof request;
+  request.width = width;
+  request.height = height;
+  request.cropWidth = cropWidth;
+  request.inputRange = ZOOM_RANGE_LIMITED;
+  request.outJpeg = out.data();
+  request.outCapacity = static_cast<int32_t>(out.size());
+  ZoomResult result{};
+  result.size = sizeof result;
+  if (frame.empty()) {
+    request.jpegData = jpeg.data();
+    request.jpegSize = static_cast<int32_t>(jpeg.size());
+    ZoomJPEGRegion(&request, &result);
+  } else {
+    request.yuy2Data = frame.data();
+    request.yuy2Size = static_cast<int64_t>(frame.size());
+    ZoomYUY2Region(&request, &result);
+  }
+  out.resize(result.status >= 0 ? static_cast<size_t>(result.jpegLength) : 0);
+  return {out, frame};
+}
+
 inline Bytes Concatenated(const std::vector<Bytes>& parts) {
   Bytes all;
   for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "jpeg_frame_reader.h"
+
 #include "library_output.h"
 
 namespace jpegzoom::cli {
@@ -105,13 +110,19 @@ TEST(SplitJpegStream, FrameHeaderKindsAndTheirAbsence) {
                 {withSof2.size() + headerless.size(), heightInDnl.size(), true, 24, 0}});
 }
 
-TEST(SplitJpegStream, BrokenStructureKeepsTheRestInOneFrame) {
-  // A byte where a marker must stand: what follows cannot be told apart.
-  const Bytes broken = Concatenated({kSoi, {0x12, 0x34}, Sof0(8, 8), kEoi, SyntheticJpeg(8, 8)});
-  ExpectFrames(broken, {{0, broken.size(), false, 0, 0}});
-  // A segment length running past the end.
+// Past a break nothing can be parsed, so the frame ends at the next FF D8:
+// one damaged frame must not swallow the rest of a stream.
+TEST(SplitJpegStream, BrokenStructureEndsAtTheNextSoi) {
+  // A byte where a marker must stand.
+  const Bytes broken = Concatenated({kSoi, {0x12, 0x34}, Sof0(8, 8), kEoi});
+  const Bytes next = SyntheticJpeg(8, 8);
+  ExpectFrames(Concatenated({broken, next}),
+               {{0, broken.size(), false, 0, 0}, {broken.size(), next.size(), true, 8, 8}});
+  // A segment length running past the end, with and without a frame after it.
   const Bytes overlong = {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 0x01};
   ExpectFrames(overlong, {{0, overlong.size(), false, 0, 0}});
+  ExpectFrames(Concatenated({overlong, next}),
+               {{0, overlong.size(), false, 0, 0}, {overlong.size(), next.size(), true, 8, 8}});
 }
 
 TEST(SplitJpegStream, DataNotStartingWithSoiHasNoFrames) {
@@ -120,19 +131,31 @@ TEST(SplitJpegStream, DataNotStartingWithSoiHasNoFrames) {
   EXPECT_TRUE(SplitJpegStream(Concatenated({{0x00}, SyntheticJpeg(8, 8)})).empty());
 }
 
-// Marker-heavy random data, as a damaged file would hold: frames stay inside
-// the data, in order, without overlap, each starting with SOI.
+// Marker-heavy random data, as a damaged file would hold.
+class MarkerSoup {
+ public:
+  explicit MarkerSoup(uint32_t seed) : seed_(seed) {}
+  uint32_t Next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return seed_ >> 8;
+  }
+  Bytes Data(size_t maxLength) {
+    static constexpr uint8_t kAlphabet[] = {0xFF, 0xFF, 0xFF, 0xD8, 0xD9, 0xDA, 0xC0, 0xC2,
+                                            0xE1, 0x00, 0x00, 0x01, 0x02, 0x08, 0xD0, 0x10};
+    Bytes data(Next() % maxLength);
+    for (uint8_t& b : data) b = (Next() % 4 == 0) ? static_cast<uint8_t>(Next()) : kAlphabet[Next() % 16];
+    return data;
+  }
+
+ private:
+  uint32_t seed_;
+};
+
+// Frames stay inside the data, in order, without overlap, each starting with SOI.
 TEST(SplitJpegStream, RandomDataGivesOrderedFramesWithinBounds) {
-  const uint8_t alphabet[] = {0xFF, 0xFF, 0xFF, 0xD8, 0xD9, 0xDA, 0xC0, 0xC2, 0xE1, 0x00, 0x00,
-                              0x01, 0x02, 0x08, 0xD0, 0x10};
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-  };
+  MarkerSoup soup(12345);
   for (int round = 0; round < 2000; ++round) {
-    Bytes data(next() % 200);
-    for (uint8_t& b : data) b = (next() % 4 == 0) ? static_cast<uint8_t>(next()) : alphabet[next() % 16];
+    Bytes data = soup.Data(200);
     if (round % 2 == 0 && data.size() >= 2) data[0] = 0xFF, data[1] = 0xD8;
     const std::vector<JpegFrame> frames = SplitJpegStream(data);
     const bool startsWithSoi = data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
@@ -147,6 +170,68 @@ TEST(SplitJpegStream, RandomDataGivesOrderedFramesWithinBounds) {
       if (!frame.hasFrameHeader) ASSERT_EQ(frame.width + frame.height, 0) << round;
       end = frame.offset + frame.length;
     }
+  }
+}
+
+
+// What the reader cuts from `data` handed over `chunk` bytes at a time.
+std::vector<Bytes> ReadInChunks(const Bytes& data, size_t chunk, uint64_t* skipped = nullptr) {
+  size_t at = 0;
+  JpegFrameReader reader(
+      [&](uint8_t* into, size_t bytes) {
+        const size_t given = std::min({bytes, chunk, data.size() - at});
+        if (given > 0) std::memcpy(into, data.data() + at, given);
+        at += given;
+        return given;
+      },
+      "test stream");
+  std::vector<Bytes> frames;
+  JpegFrame frame;
+  while (const auto bytes = reader.Next(frame)) {
+    EXPECT_EQ(frame.length, bytes->size());
+    frames.emplace_back(bytes->begin(), bytes->end());
+  }
+  if (skipped != nullptr) *skipped = reader.skipped();
+  return frames;
+}
+
+std::vector<Bytes> SplitInOneGo(const Bytes& data) {
+  std::vector<Bytes> frames;
+  for (const JpegFrame& frame : SplitJpegStream(data)) {
+    frames.emplace_back(data.begin() + static_cast<std::ptrdiff_t>(frame.offset),
+                        data.begin() + static_cast<std::ptrdiff_t>(frame.offset + frame.length));
+  }
+  return frames;
+}
+
+// However a pipe hands the stream over, the frames are the same as when the
+// whole stream is at hand; bytes before the first SOI are skipped, not lost
+// track of.
+TEST(JpegFrameReader, ChunksGiveTheFramesOfTheWholeStream) {
+  const Bytes broken = Concatenated({kSoi, {0x12, 0x34}, Sof0(8, 8), kEoi});
+  const Bytes cut = Concatenated({kSoi, Sof0(16, 8), kScan});
+  const Bytes stream = Concatenated({LibraryJpeg(32, 16, 1), SyntheticJpeg(640, 480), {0x00, 0xFF},
+                                     broken, cut, LibraryJpeg(16, 8, 2), {0xFF, 0xD8, 0xFF, 0xE0, 0x40}});
+  const std::vector<Bytes> expected = SplitInOneGo(stream);
+  ASSERT_EQ(expected.size(), 6u);
+  for (size_t chunk : {size_t{1}, size_t{2}, size_t{7}, size_t{100}, size_t{1} << 20}) {
+    EXPECT_EQ(ReadInChunks(stream, chunk), expected) << chunk;
+  }
+  uint64_t skipped = 0;
+  const Bytes junk = {0x00, 0xFF, 0xFF, 0x12};
+  EXPECT_EQ(ReadInChunks(Concatenated({junk, stream}), 3, &skipped), expected);
+  EXPECT_EQ(skipped, junk.size() + 2);  // and the two bytes between frames
+  EXPECT_TRUE(ReadInChunks(junk, 1, &skipped).empty());
+  EXPECT_EQ(skipped, junk.size());
+}
+
+TEST(JpegFrameReader, RandomStreamsInRandomChunksMatchTheWholeStream) {
+  MarkerSoup soup(777);
+  for (int round = 0; round < 2000; ++round) {
+    const Bytes data = soup.Data(300);
+    const size_t firstSoi = FindSoi(data, 0);
+    const Bytes fromSoi(data.begin() + static_cast<std::ptrdiff_t>(firstSoi), data.end());
+    ASSERT_EQ(ReadInChunks(data, 1 + soup.Next() % 9), SplitInOneGo(fromSoi)) << round;
   }
 }
 

@@ -21,6 +21,7 @@ soname="$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')"
 [ "$(readlink "$libdir/lib7318JPEGZoom.so")" = "lib7318JPEGZoom.so.1" ]
 [ -f "$prefix/include/zoom_api.h" ]
 "$prefix/bin/jpegzoom" --version | grep -qx 'jpegzoom 1.0.0.2'
+[ -f "$prefix/share/man/man1/jpegzoom.1" ] || { echo "install-test: man page not installed" >&2; exit 1; }
 
 # CMake package.
 cmake -S "$source_dir/examples" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

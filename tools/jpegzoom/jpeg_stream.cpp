@@ -25,6 +25,7 @@ uint16_t ReadU16(std::span<const uint8_t> data, size_t at) {
 
 // Returns the position of the first marker after the entropy-coded data that
 // starts at `at`: stuffed zeros, restart markers and fill bytes belong to it.
+// data.size() when the data ends first.
 size_t SkipEntropyCodedData(std::span<const uint8_t> data, size_t at) {
   while (at + 1 < data.size()) {
     if (data[at] != 0xFF) {
@@ -43,11 +44,19 @@ size_t SkipEntropyCodedData(std::span<const uint8_t> data, size_t at) {
   return data.size();
 }
 
-// Walks one frame starting at its SOI and returns where it ends.
-size_t WalkFrame(std::span<const uint8_t> data, size_t start, JpegFrame& frame) {
-  size_t at = start + 2;
+// Where the frame that starts at data[0] ends, or nothing when the data runs
+// out before the walk could tell. The answer never depends on how much of a
+// longer stream `data` holds, only on whether it is all of it.
+std::optional<size_t> WalkFrame(std::span<const uint8_t> data, bool dataEnds, JpegFrame& frame) {
+  size_t at = 2;
+  // Past a break nothing can be parsed: the next SOI is the best guess.
+  auto resynchronise = [&data](size_t from) -> std::optional<size_t> {
+    const size_t soi = FindSoi(data, from);
+    if (soi < data.size()) return soi;
+    return std::nullopt;
+  };
   while (at + 1 < data.size()) {
-    if (data[at] != 0xFF) return data.size();  // broken structure: the rest is this frame's
+    if (data[at] != 0xFF) return resynchronise(at);
     while (at + 1 < data.size() && data[at + 1] == 0xFF) ++at;  // fill bytes
     if (at + 1 >= data.size()) break;
     const uint8_t marker = data[at + 1];
@@ -55,9 +64,14 @@ size_t WalkFrame(std::span<const uint8_t> data, size_t start, JpegFrame& frame) 
     if (marker == kSoi) return at;  // the next frame begins before this one ended
     at += 2;
     if (IsStandalone(marker)) continue;
-    if (marker == 0x00 || at + 2 > data.size()) return data.size();
+    if (marker == 0x00) return resynchronise(at);
+    if (at + 2 > data.size()) break;
     const size_t segmentLength = ReadU16(data, at);
-    if (segmentLength < 2 || at + segmentLength > data.size()) return data.size();
+    if (segmentLength < 2) return resynchronise(at);
+    if (at + segmentLength > data.size()) {
+      if (!dataEnds) return std::nullopt;
+      return resynchronise(at);
+    }
     if (IsFrameHeader(marker) && segmentLength >= 8 && !frame.hasFrameHeader) {
       frame.hasFrameHeader = true;
       frame.height = ReadU16(data, at + 3);
@@ -66,23 +80,35 @@ size_t WalkFrame(std::span<const uint8_t> data, size_t start, JpegFrame& frame) 
     at += segmentLength;
     if (marker == kSos) at = SkipEntropyCodedData(data, at);
   }
-  return data.size();
+  return std::nullopt;
 }
 
 }  // namespace
+
+size_t FindSoi(std::span<const uint8_t> data, size_t from) {
+  for (size_t at = from; at + 1 < data.size(); ++at) {
+    if (IsSoi(data, at)) return at;
+  }
+  return data.size();
+}
+
+std::optional<JpegFrame> MeasureJpegFrame(std::span<const uint8_t> data, bool dataEnds) {
+  JpegFrame frame;
+  const std::optional<size_t> end = WalkFrame(data, dataEnds, frame);
+  if (!end && !dataEnds) return std::nullopt;
+  frame.length = end ? *end : data.size();
+  return frame;
+}
 
 std::vector<JpegFrame> SplitJpegStream(std::span<const uint8_t> data) {
   std::vector<JpegFrame> frames;
   if (!IsSoi(data, 0)) return frames;
   size_t at = 0;
   while (at < data.size()) {
-    JpegFrame frame;
+    JpegFrame frame = *MeasureJpegFrame(data.subspan(at), true);
     frame.offset = at;
-    const size_t end = WalkFrame(data, at, frame);
-    frame.length = end - at;
     frames.push_back(frame);
-    at = end;
-    while (at < data.size() && !IsSoi(data, at)) ++at;
+    at = FindSoi(data, at + frame.length);
   }
   return frames;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,11 +19,21 @@ struct JpegFrame {
   int32_t height = 0;           // from the SOFn; 0 if absent or deferred to a DNL
 };
 
-// Splits concatenated JPEGs by walking each one's marker segments and
-// entropy-coded data, so that FF D9 inside a segment payload ends nothing.
-// Bytes between frames are skipped up to the next SOI; a frame that breaks off
-// (end of data, or a new SOI before its EOI) ends there. Returns no frames when
-// the data does not start with SOI.
+// Measures the JPEG that starts with the SOI at data[0] by walking its marker
+// segments and entropy-coded data, so that FF D9 inside a segment payload ends
+// nothing. It ends after its EOI, or before a new SOI that comes first; where
+// the structure breaks (a byte where a marker must stand, a segment running
+// past the end), it ends at the next FF D8. Returns nothing when that end lies
+// beyond the data and more may follow (`dataEnds` false); with `dataEnds` the
+// frame then runs to the end of the data.
+std::optional<JpegFrame> MeasureJpegFrame(std::span<const uint8_t> data, bool dataEnds);
+
+// Where the next SOI at or after `from` starts; data.size() if none.
+size_t FindSoi(std::span<const uint8_t> data, size_t from);
+
+// Splits concatenated JPEGs with MeasureJpegFrame. Bytes between frames are
+// skipped up to the next SOI. Returns no frames when the data does not start
+// with SOI.
 std::vector<JpegFrame> SplitJpegStream(std::span<const uint8_t> data);
 
 }  // namespace jpegzoom::cli

@@ -1,18 +1,25 @@
-// jpegzoom: the library's two exports on files, for trying it out and for
-// batch use. Built on the public header alone.
+// jpegzoom: the library on files and streams, for trying it out, for batch
+// use and for pipelines. Built on the public header alone.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "input_file.h"
-#include "jpeg_stream.h"
+#include "ffmpeg_host.h"
+#include "file_identity.h"
+#include "frame_log.h"
+#include "frame_sink.h"
+#include "input_stream.h"
+#include "jpeg_frame_reader.h"
+#include "library_call.h"
 #include "options.h"
-#include "output_file.h"
 #include "progress_line.h"
 #include "tool_error.h"
 #include "zoom_api.h"
@@ -20,154 +27,237 @@
 namespace jpegzoom::cli {
 namespace {
 
+constexpr int32_t kMaxSide = 65535;
+
 std::string SizeText(FrameSize size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-std::string FrameName(size_t index, size_t count) {
-  return count == 1 ? std::string("it") : "frame " + std::to_string(index + 1);
-}
-
-// The output capacity the library guarantees to suffice for every picture.
+// The output capacity the library guarantees to suffice for every picture;
+// a size it cannot serve is refused with the reason.
 int32_t OutputCapacityFor(FrameSize size) {
+  auto refuse = [size](const std::string& why) {
+    throw ToolError{kExitSizeRejected, "frame size " + SizeText(size) + ": " + why};
+  };
+  if (size.width < 1 || size.width > kMaxSide) refuse("width must be 1 to 65535: " + std::to_string(size.width));
+  if (size.height < 1 || size.height > kMaxSide) refuse("height must be 1 to 65535: " + std::to_string(size.height));
+  if (size.width % 2 != 0) refuse("width must be even: " + std::to_string(size.width));
   const int64_t bound = GetMaxJPEGSize(size.width, size.height);
-  if (bound <= 0 || bound > INT32_MAX) {
-    throw ToolError{kExitSizeRejected, SizeText(size) + ": frame size not supported by the library"};
-  }
+  if (bound <= 0 || bound > INT32_MAX) refuse("too large for the library's 32-bit sizes");
   return static_cast<int32_t>(bound);
 }
 
-// The zoomed frames go to OUTPUT and, for YUY2 input, optionally to --yuy2-out;
-// both appear only once every frame succeeded.
+// One INPUT and where its frames go.
+struct Target {
+  std::string input;
+  std::string output;
+};
+
+// Zooms one input's frames into OUTPUT and, for YUY2 input, optionally
+// --yuy2-out. Frames reach a pipe or device as soon as they are made; file
+// outputs appear, all together, only once every frame succeeded.
 class Job {
  public:
-  Job(const Options& options, FrameSize size, int64_t frameCount)
+  Job(const Options& options, const Target& target, FrameSize size, const InputStream& input,
+      std::optional<int64_t> frameCount)
       : size_(size),
         capacity_(OutputCapacityFor(size)),
         cropWidth_(ResolveCropWidth(options, size.width)),
-        cropHeight_(static_cast<int32_t>(static_cast<int64_t>(cropWidth_) * size.height /
-                                         size.width)),
-        jpeg_(capacity_),
-        output_(options.output),
-        progress_(frameCount, frameCount > 1 && !options.quiet && isatty(STDERR_FILENO)) {
-    if (!options.yuy2Output.empty()) yuy2Output_ = std::make_unique<OutputFile>(options.yuy2Output);
+        jpeg_(static_cast<size_t>(capacity_)),
+        call_(input.name(), size.width, size.height, cropWidth_,
+              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, jpeg_),
+        input_(input),
+        output_(OpenFrameSink(target.output, "OUTPUT", target.input)),
+        progress_(options.verbosity != Verbosity::kQuiet && isatty(STDERR_FILENO), input.size(),
+                  frameCount),
+        log_(input.name(), options.verbosity == Verbosity::kQuiet, options.allowUndecodable, progress_) {
+    if (!options.yuy2Output.empty()) {
+      yuy2Output_ = OpenFrameSink(options.yuy2Output, "--yuy2-out", target.input);
+    }
   }
 
-  void AddJpegFrame(const uint8_t* bytes, size_t length) {
-    WriteStream(ZoomJPEGEx(bytes, cropWidth_, cropHeight_, static_cast<int32_t>(length),
-                           jpeg_.data(), capacity_, size_.width, size_.height));
+  FrameSize size() const { return size_; }
+
+  // `hasFrameHeader` false: the tool saw no frame header, so no picture.
+  void AddJpegFrame(std::span<const uint8_t> bytes, bool hasFrameHeader) {
+    const char* toolFinding = nullptr;
+    if (!hasFrameHeader) toolFinding = bytes.empty() ? "no start-of-image marker" : "no frame header";
+    WriteStream(call_.ZoomJpeg(bytes, done_ + 1, toolFinding, log_));
   }
 
-  void AddYuy2Frame(uint8_t* frame, size_t frameBytes) {
-    WriteStream(ZoomYUY2Ex(frame, cropWidth_, cropHeight_, jpeg_.data(), capacity_, size_.width,
-                           size_.height));
-    if (yuy2Output_) yuy2Output_->Write(frame, frameBytes);
+  void AddYuy2Frame(std::span<uint8_t> frame) {
+    WriteStream(call_.ZoomYuy2(frame, done_ + 1, log_));
+    if (yuy2Output_) yuy2Output_->WriteFrame(frame);
   }
 
   void Finish() {
-    progress_.Finish();
-    output_.Commit();
-    if (yuy2Output_) yuy2Output_->Commit();
+    progress_.Finish(done_, input_.consumed());
+    log_.Finish(done_);
+    std::vector<FrameSink*> sinks = {output_.get()};
+    if (yuy2Output_) sinks.push_back(yuy2Output_.get());
+    PublishAll(sinks);
   }
 
  private:
   void WriteStream(int32_t length) {
-    if (length <= 0) {
-      throw ToolError{kExitLibraryFailed,
-                      "the library wrote no stream for frame " + std::to_string(done_ + 1)};
-    }
-    output_.Write(jpeg_.data(), static_cast<size_t>(length));
-    progress_.Update(++done_);
+    output_->WriteFrame(std::span<const uint8_t>(jpeg_.data(), static_cast<size_t>(length)));
+    progress_.Update(++done_, input_.consumed());
   }
 
   FrameSize size_;
   int32_t capacity_;
   int32_t cropWidth_;
-  int32_t cropHeight_;
   std::vector<uint8_t> jpeg_;
-  OutputFile output_;
-  std::unique_ptr<OutputFile> yuy2Output_;
+  LibraryCall call_;
+  const InputStream& input_;
+  std::unique_ptr<FrameSink> output_;
+  std::unique_ptr<FrameSink> yuy2Output_;
   ProgressLine progress_;
+  FrameLog log_;
   int64_t done_ = 0;
 };
 
-void RefuseUndecodable(const Options& options, const std::vector<JpegFrame>& frames) {
-  if (options.allowUndecodable) return;
-  const std::string advice =
-      ": the library would return a black picture (--allow-undecodable accepts that)";
-  if (frames.empty()) {
-    throw ToolError{kExitBadInput, options.input + ": not a JPEG (no start-of-image marker)" +
-                                       (options.size ? advice : "; raw YUY2 needs --size WxH")};
-  }
-  for (size_t i = 0; i < frames.size(); ++i) {
-    if (!frames[i].hasFrameHeader) {
-      throw ToolError{kExitBadInput, options.input + ": not a JPEG (" + FrameName(i, frames.size()) +
-                                         " has no frame header)" + advice};
-    }
-  }
-}
-
-// --size, or else the frame header of the first frame, which every other frame
-// must then match.
-FrameSize JpegStreamSize(const Options& options, const std::vector<JpegFrame>& frames) {
+// --size, or else frame 1's own, which every later frame must then match.
+FrameSize FirstJpegSize(const Options& options, const InputStream& input, const JpegFrame& frame) {
   if (options.size) return *options.size;
-  const JpegFrame* first = nullptr;
-  for (const JpegFrame& frame : frames) {
-    if (frame.hasFrameHeader) {
-      first = &frame;
-      break;
-    }
+  if (!frame.hasFrameHeader || frame.width == 0 || frame.height == 0) {
+    throw ToolError{kExitBadInput, input.name() + ": no frame size in frame 1; give --size WxH"};
   }
-  if (first == nullptr || first->width == 0 || first->height == 0) {
-    throw ToolError{kExitBadInput, options.input + ": no frame size in the JPEG; give --size WxH"};
-  }
-  const FrameSize size{first->width, first->height};
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const JpegFrame& frame = frames[i];
-    if (frame.hasFrameHeader && (frame.width != size.width || frame.height != size.height)) {
-      throw ToolError{kExitBadInput, options.input + ": frame " + std::to_string(i + 1) + " is " +
-                                         SizeText({frame.width, frame.height}) + ", frame 1 is " +
-                                         SizeText(size) + "; give --size WxH to zoom them all"};
-    }
-  }
-  return size;
+  return {frame.width, frame.height};
 }
 
-void RunJpeg(const Options& options, InputFile& input) {
-  const std::vector<uint8_t> data = input.ReadAll();
-  std::vector<JpegFrame> frames = SplitJpegStream(data);
-  RefuseUndecodable(options, frames);
-  if (frames.empty()) frames.push_back({0, data.size(), false, 0, 0});
-  const FrameSize size = JpegStreamSize(options, frames);
-  for (const JpegFrame& frame : frames) {
-    if (frame.length > INT32_MAX) {
-      throw ToolError{kExitBadInput, options.input + ": a JPEG frame of 2 GiB or more"};
-    }
+void CheckSameSize(const Options& options, const InputStream& input, const JpegFrame& frame,
+                   int64_t number, FrameSize first) {
+  if (options.size || !frame.hasFrameHeader) return;
+  if (frame.width != first.width || frame.height != first.height) {
+    throw ToolError{kExitBadInput, input.name() + ": frame " + std::to_string(number) + " is " +
+                                       SizeText({frame.width, frame.height}) + ", frame 1 is " +
+                                       SizeText(first) + "; give --size WxH to zoom them all"};
   }
-  Job job(options, size, static_cast<int64_t>(frames.size()));
-  for (const JpegFrame& frame : frames) job.AddJpegFrame(data.data() + frame.offset, frame.length);
-  job.Finish();
 }
 
-void RunYuy2(const Options& options, InputFile& input) {
+void RunJpeg(const Options& options, const Target& target, InputStream& input) {
+  JpegFrameReader reader(
+      [&input](uint8_t* into, size_t bytes) { return input.ReadSome(into, bytes); }, input.name());
+  std::unique_ptr<Job> job;
+  JpegFrame frame;
+  int64_t number = 0;
+  while (const std::optional<std::span<const uint8_t>> bytes = reader.Next(frame)) {
+    ++number;
+    if (!job) {
+      job = std::make_unique<Job>(options, target, FirstJpegSize(options, input, frame), input,
+                                  std::nullopt);
+    }
+    CheckSameSize(options, input, frame, number, job->size());
+    job->AddJpegFrame(*bytes, frame.hasFrameHeader);
+  }
+  if (!job) {
+    if (!options.size) {
+      throw ToolError{kExitBadInput, input.name() + ": not a JPEG (no start-of-image marker)" +
+                                         (input.consumed() == 0 ? "; it is empty" : "; raw YUY2 needs --size WxH")};
+    }
+    // Handed to the library all the same: with --allow-undecodable it is the
+    // black frame a host would get.
+    job = std::make_unique<Job>(options, target, *options.size, input, 1);
+    job->AddJpegFrame({}, false);
+  }
+  job->Finish();
+}
+
+void RunYuy2(const Options& options, const Target& target, InputStream& input) {
   if (!options.size) throw ToolError{kExitUsage, "raw YUY2 input needs --size WxH"};
   const FrameSize size = *options.size;
-  OutputCapacityFor(size);  // a size the library rejects is named before the file's length
+  OutputCapacityFor(size);  // a size the library rejects is named before the input's length
   const uint64_t frameBytes = 2ull * static_cast<uint64_t>(size.width) * size.height;
-  if (input.size() == 0 || input.size() % frameBytes != 0) {
-    throw ToolError{kExitBadInput, input.path() + ": " + std::to_string(input.size()) +
-                                       " bytes is not a whole number of " + SizeText(size) +
-                                       " YUY2 frames (" + std::to_string(frameBytes) +
-                                       " bytes each)"};
+  std::optional<int64_t> frameCount;
+  if (input.size()) {
+    if (*input.size() == 0 || *input.size() % frameBytes != 0) {
+      throw ToolError{kExitBadInput, input.name() + ": " + std::to_string(*input.size()) +
+                                         " bytes is not a whole number of " + SizeText(size) +
+                                         " YUY2 frames (" + std::to_string(frameBytes) +
+                                         " bytes each)"};
+    }
+    frameCount = static_cast<int64_t>(*input.size() / frameBytes);
   }
-  const int64_t frameCount = static_cast<int64_t>(input.size() / frameBytes);
-  Job job(options, size, frameCount);
+  Job job(options, target, size, input, frameCount);
   std::vector<uint8_t> frame(frameBytes);
-  for (int64_t i = 0; i < frameCount; ++i) {
-    input.ReadExactly(frame.data(), frame.size());
-    job.AddYuy2Frame(frame.data(), frame.size());
+  int64_t frames = 0;
+  for (;;) {
+    const size_t got = input.ReadFull(frame.data(), frame.size());
+    if (got == 0) break;
+    if (got < frame.size()) {
+      throw ToolError{kExitBadInput, input.name() + ": the stream ends inside frame " +
+                                         std::to_string(frames + 1) + " (" + std::to_string(got) +
+                                         " of " + std::to_string(frameBytes) + " bytes)"};
+    }
+    job.AddYuy2Frame(frame);
+    ++frames;
+  }
+  if (frames == 0) {
+    throw ToolError{kExitBadInput, input.name() + ": no YUY2 frame (0 bytes)"};
   }
   job.Finish();
+}
+
+void RunOne(const Options& options, const Target& target) {
+  InputStream input(target.input);
+  InputFormat format = options.format;
+  if (format == InputFormat::kAuto) {
+    format = input.StartsWithSoi() || !options.size ? InputFormat::kJpeg : InputFormat::kYuy2;
+  }
+  if (format == InputFormat::kJpeg) {
+    if (!options.yuy2Output.empty()) {
+      throw ToolError{kExitUsage, "--yuy2-out needs YUY2 input (" + input.name() + " is JPEG)"};
+    }
+    RunJpeg(options, target, input);
+  } else {
+    RunYuy2(options, target, input);
+  }
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return path != "-" && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// One target, or with several INPUTs or an OUTPUT that is a directory, one
+// per INPUT into that directory under the INPUT's own name.
+std::vector<Target> TargetsFor(const Options& options) {
+  const bool intoDirectory = IsDirectory(options.output);
+  if (!intoDirectory) {
+    if (options.inputs.size() > 1) {
+      throw ToolError{kExitUsage, "several INPUTs need an existing directory as OUTPUT, not '" +
+                                      options.output + "'"};
+    }
+    return {{options.inputs[0], options.output}};
+  }
+  std::vector<Target> targets;
+  for (const std::string& input : options.inputs) {
+    if (input == "-") {
+      throw ToolError{kExitUsage, "standard input has no name to give its output in " + options.output};
+    }
+    targets.push_back({input, (std::filesystem::path(options.output) /
+                               std::filesystem::path(input).filename()).string()});
+  }
+  return targets;
+}
+
+void RefuseOverlaps(const Options& options, const std::vector<Target>& targets) {
+  std::vector<NamedFile> files;
+  for (const Target& target : targets) {
+    files.push_back({"INPUT", target.input, true});
+    files.push_back({"OUTPUT", target.output, false});
+  }
+  if (!options.yuy2Output.empty()) files.push_back({"--yuy2-out", options.yuy2Output, false});
+  RefuseSameFiles(files);
+}
+
+void PrintVersion() {
+  std::printf("jpegzoom %s\n", JPEGZOOM_VERSION);
+  const ZoomLibraryInfo* library = GetZoomLibraryInfo();
+  std::printf("7318JPEGZoom %s (SIMD: %s; built against %s)\n", library->version,
+              library->simdLevelNames, library->ffmpegVersion);
+  std::printf("%s\n", FfmpegVersionText().c_str());
 }
 
 int Run(int argc, char** argv) {
@@ -177,22 +267,13 @@ int Run(int argc, char** argv) {
     return kExitOk;
   }
   if (options.action == Action::kVersion) {
-    std::printf("jpegzoom %s\n", JPEGZOOM_VERSION);
+    PrintVersion();
     return kExitOk;
   }
-  InputFile input(options.input);
-  InputFormat format = options.format;
-  if (format == InputFormat::kAuto) {
-    format = input.StartsWithSoi() || !options.size ? InputFormat::kJpeg : InputFormat::kYuy2;
-  }
-  if (format == InputFormat::kJpeg) {
-    if (!options.yuy2Output.empty()) {
-      throw ToolError{kExitUsage, "--yuy2-out needs YUY2 input (" + options.input + " is JPEG)"};
-    }
-    RunJpeg(options, input);
-  } else {
-    RunYuy2(options, input);
-  }
+  SetFfmpegLogLevel(options.verbosity);
+  const std::vector<Target> targets = TargetsFor(options);
+  RefuseOverlaps(options, targets);
+  for (const Target& target : targets) RunOne(options, target);
   return kExitOk;
 }
 

@@ -54,6 +54,12 @@ InputFormat ParseFormat(std::string_view text) {
   UsageError("--format takes auto, jpeg or yuy2, got '" + std::string(text) + "'");
 }
 
+InputRange ParseRange(std::string_view text) {
+  if (text == "full") return InputRange::kFull;
+  if (text == "limited") return InputRange::kLimited;
+  UsageError("--input-range takes full or limited, got '" + std::string(text) + "'");
+}
+
 // Walks argv; options that take a value accept both "--opt value" and "--opt=value".
 class ArgumentReader {
  public:
@@ -92,19 +98,18 @@ class ArgumentReader {
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
-  std::string operands[2];
-  int operandCount = 0;
+  std::vector<std::string> operands;
   bool onlyOperands = false;
   ArgumentReader args(argc, argv);
   while (args.Next()) {
     const std::string_view arg = args.Current();
     if (onlyOperands || arg == "-" || !arg.starts_with("-")) {
-      if (operandCount == 2) UsageError("too many file names: '" + std::string(arg) + "'");
-      operands[operandCount++] = arg;
+      operands.emplace_back(arg);
       continue;
     }
     const bool isFlag = arg == "--" || arg == "-h" || arg == "--help" || arg == "-V" ||
-                        arg == "--version" || arg == "-q" || arg == "--quiet" ||
+                        arg == "--version" || arg == "-q" || arg == "--quiet" || arg == "-v" ||
+                        arg == "--verbose" ||
                         arg == "--allow-undecodable";
     if (isFlag && args.HasInlineValue()) UsageError(std::string(arg) + " takes no value");
     if (arg == "--") {
@@ -116,7 +121,9 @@ Options ParseOptions(int argc, char** argv) {
       options.action = Action::kVersion;
       return options;
     } else if (arg == "-q" || arg == "--quiet") {
-      options.quiet = true;
+      options.verbosity = Verbosity::kQuiet;
+    } else if (arg == "-v" || arg == "--verbose") {
+      options.verbosity = Verbosity::kVerbose;
     } else if (arg == "--allow-undecodable") {
       options.allowUndecodable = true;
     } else if (arg == "--size") {
@@ -127,6 +134,8 @@ Options ParseOptions(int argc, char** argv) {
       options.zoom = ParseZoom(args.Value());
     } else if (arg == "--format") {
       options.format = ParseFormat(args.Value());
+    } else if (arg == "--input-range") {
+      options.inputRange = ParseRange(args.Value());
     } else if (arg == "--yuy2-out") {
       options.yuy2Output = args.Value();
       if (options.yuy2Output.empty()) UsageError("--yuy2-out needs a file name");
@@ -134,12 +143,16 @@ Options ParseOptions(int argc, char** argv) {
       UsageError("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (operandCount != 2) UsageError("needs an INPUT and an OUTPUT file");
+  if (operands.size() < 2) UsageError("needs an INPUT and an OUTPUT file");
   if (options.cropWidth.has_value() == options.zoom.has_value()) {
     UsageError("give exactly one of --crop-width and --zoom");
   }
-  options.input = operands[0];
-  options.output = operands[1];
+  options.output = operands.back();
+  operands.pop_back();
+  options.inputs = std::move(operands);
+  if (options.inputs.size() > 1 && !options.yuy2Output.empty()) {
+    UsageError("--yuy2-out takes the frames of one INPUT only");
+  }
   return options;
 }
 
@@ -158,13 +171,27 @@ int32_t ResolveCropWidth(const Options& options, int32_t width) {
 
 const char* UsageText() {
   return R"(Usage: jpegzoom [options] INPUT OUTPUT
+       jpegzoom [options] INPUT... DIRECTORY
 
 Enlarges the top-left part of a picture to the full frame and writes it as JPEG.
 
 INPUT is a JPEG, a Motion-JPEG stream (JPEG frames back to back), or, with
---size, raw YUY2 (one frame or frames back to back). OUTPUT receives one JPEG
-per input frame, back to back: a JPEG for one frame, a Motion-JPEG stream for
-several.
+--size, raw YUY2 (one frame or frames back to back); - reads standard input.
+Streams are zoomed frame by frame as they arrive, holding a few frames at most.
+Each input frame gives one JPEG; OUTPUT is
+  -                  standard output
+  a FIFO, device or socket
+                     written to directly, each frame as soon as it is made
+  NAME-%04d.jpg      one file per frame, numbered from 1: %d or %0Nd, and %%
+                     for a % (no other % field)
+  a directory        the output of each INPUT, under the INPUT's name; the
+                     only choice with several INPUTs
+  any other name     a file: the JPEGs back to back (a Motion-JPEG stream for
+                     several frames); it appears, or replaces the old file,
+                     only once the whole run succeeded, together with a
+                     --yuy2-out file or not at all; a symbolic link is
+                     followed and the file it leads to replaced
+OUTPUT and --yuy2-out may be neither INPUT nor each other (exit 2).
 
 Zoom (exactly one):
   --crop-width N     width of the top-left window stretched over the frame,
@@ -173,31 +200,49 @@ Zoom (exactly one):
 
 Input:
   --size WxH         frame size; required for YUY2, overrides a JPEG's own
-  --format FMT       auto (default: JPEG if the file starts with FF D8 or no
+  --format FMT       auto (default: JPEG if the input starts with FF D8 or no
                      --size is given, YUY2 otherwise), jpeg or yuy2
+  --input-range R    full (default) or limited: Y 16..235 and chroma 16..240,
+                     as cameras send YUYV, expanded to the full range JPEG
+                     has, so that the picture does not look washed out
   --allow-undecodable
-                     zoom JPEG frames without a frame header anyway (they come
-                     out black) instead of failing
+                     succeed even when no frame had a picture; such frames
+                     come out black, and are named on stderr either way, as
+                     are damaged frames and pictures of another size
 
 Output:
-  --yuy2-out FILE    also write the zoomed YUY2 frames (YUY2 input only)
+  --yuy2-out FILE    also write the zoomed YUY2 frames (YUY2 input only), to
+                     any kind of OUTPUT above but a directory
+
+Messages:
   -q, --quiet        no progress line (shown for streams when stderr is a
-                     terminal)
+                     terminal), no notes on frames, no FFmpeg log
+  -v, --verbose      FFmpeg's log down to its verbose lines (else its errors)
 
   -h, --help         this text
-  -V, --version      the version
+  -V, --version      the tool's, the library's and FFmpeg's versions
 
-Exit codes: 0 done, 2 bad command line, 3 input missing or unreadable,
-4 input not usable (not a JPEG, raw size not a whole number of frames, frame
-size unknown or changing), 5 frame size the library does not support,
-6 output cannot be written, 7 the library wrote no stream.
-Outputs appear only when everything succeeded.
+If the reader of standard output or of a FIFO goes away, jpegzoom ends by
+SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
+"Broken pipe" and exits 6. File outputs never appear half-written.
+
+Exit codes: 0 done, 2 bad command line or an OUTPUT that is INPUT, 3 input
+missing or unreadable, 4 input not usable (not a JPEG, raw size not a whole
+number of frames, a stream ending inside a frame, frame size unknown or
+changing, a picture larger than the library decodes for the frame), 5 frame
+size the library does not support (odd width, a side over 65535), 6 output
+cannot be written (disk full, broken pipe), 7 the library wrote no stream,
+8 no frame had a picture (see --allow-undecodable).
 
 Examples:
   jpegzoom --zoom 2 photo.jpg photo-2x.jpg
   jpegzoom --size 640x480 --crop-width 320 frame.yuy2 frame.jpg
   jpegzoom --zoom 1.5 camera.mjpeg zoomed.mjpeg
   jpegzoom --size 1280x720 --zoom 4 --yuy2-out zoomed.yuy2 video.yuy2 video.mjpeg
+  jpegzoom --zoom 2 camera.mjpeg frame-%04d.jpg
+  jpegzoom --zoom 2 *.jpg zoomed/
+  ffmpeg -f v4l2 -input_format mjpeg -i /dev/video0 -c copy -f mjpeg - |
+    jpegzoom --zoom 2 - - | ffplay -f mjpeg -
 )";
 }
 

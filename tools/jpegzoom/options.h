@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "ffmpeg_host.h"
 
 namespace jpegzoom::cli {
 
@@ -13,19 +16,21 @@ struct FrameSize {
 };
 
 enum class InputFormat { kAuto, kJpeg, kYuy2 };
+enum class InputRange { kFull, kLimited };
 enum class Action { kRun, kHelp, kVersion };
 
 struct Options {
   Action action = Action::kRun;
-  std::string input;
-  std::string output;
+  std::vector<std::string> inputs;  // "-": standard input
+  std::string output;               // "-": standard output; a directory for several inputs
   std::string yuy2Output;  // empty: not written
   std::optional<FrameSize> size;
   std::optional<int32_t> cropWidth;
   std::optional<double> zoom;
   InputFormat format = InputFormat::kAuto;
+  InputRange inputRange = InputRange::kFull;
   bool allowUndecodable = false;
-  bool quiet = false;
+  Verbosity verbosity = Verbosity::kNormal;
 };
 
 // Throws ToolError with kExitUsage for anything it cannot take.

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,58 +23,111 @@ std::string TemporaryTemplateFor(const std::string& path) {
   return directory + "." + name + ".XXXXXX";
 }
 
+// What a plain create would give, or what the file being replaced has.
+mode_t ModeFor(const std::string& target) {
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    return existing.st_mode & 07777;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
+int WriteAll(int descriptor, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes = bytes.subspan(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+OutputFile::OutputFile(std::string name, std::string target)
+    : name_(std::move(name)), target_(std::move(target)) {
   InstallTemporaryFileCleanup();
-  std::string pattern = TemporaryTemplateFor(path);
-  int descriptor = -1;
+  std::string pattern = TemporaryTemplateFor(target_);
   {
     const SignalsHeldBack heldBack;
-    descriptor = mkstemp(pattern.data());
-    if (descriptor >= 0) {
+    descriptor_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor_ >= 0) {
       temporaryPath_ = pattern;
       cleanupSlot_ = RegisterTemporaryFile(temporaryPath_);
     }
   }
-  if (descriptor < 0) Fail("cannot create");
-  // mkstemp makes the file private; give it the permissions a plain create would.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-  file_ = fdopen(descriptor, "wb");
-  if (file_ == nullptr) {
-    close(descriptor);
-    Fail("cannot create");
-  }
+  if (descriptor_ < 0) Fail("cannot create", errno);
+  // mkstemp makes the file private.
+  fchmod(descriptor_, ModeFor(target_));
 }
 
 OutputFile::~OutputFile() { Discard(); }
 
-void OutputFile::Write(const uint8_t* bytes, size_t length) {
-  if (std::fwrite(bytes, 1, length, file_) != length) Fail("cannot write");
+void OutputFile::Write(std::span<const uint8_t> bytes) {
+  if (const int error = WriteAll(descriptor_, bytes)) Fail("cannot write", error);
 }
 
-void OutputFile::Commit() {
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fclose(file) != 0) Fail("cannot write");
-  const SignalsHeldBack heldBack;
-  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail("cannot write");
+void OutputFile::Close() {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (close(descriptor) != 0) Fail("cannot write", errno);
+}
+
+// Swapping the two names leaves the old file at the temporary path, where
+// Unpublish() can swap it back; a file system without the swap gets a plain
+// rename, which cannot be undone.
+void OutputFile::Publish() {
+  // What appeared there since the run began is not ours to replace.
+  struct stat existing {};
+  if (lstat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    Fail("cannot write", S_ISDIR(existing.st_mode) ? EISDIR : EEXIST);
+  }
+  if (renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+    placed_ = Placed::kOverOldFile;
+    return;
+  }
+  if (errno == ENOENT &&
+      renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+    placed_ = Placed::kAsNewFile;
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS) Fail("cannot write", errno);
+  if (std::rename(temporaryPath_.c_str(), target_.c_str()) != 0) Fail("cannot write", errno);
+  placed_ = Placed::kForGood;
+  Settle();
+}
+
+void OutputFile::Unpublish() {
+  if (placed_ == Placed::kOverOldFile) {
+    renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE);
+  } else if (placed_ == Placed::kAsNewFile) {
+    std::rename(target_.c_str(), temporaryPath_.c_str());
+  } else if (placed_ == Placed::kForGood) {
+    return;  // nothing left to put back: the new file stays
+  }
+  placed_ = Placed::kNot;
+  Discard();
+}
+
+void OutputFile::Settle() {
+  if (placed_ == Placed::kOverOldFile) unlink(temporaryPath_.c_str());
   UnregisterTemporaryFile(cleanupSlot_);
   cleanupSlot_ = -1;
   temporaryPath_.clear();
 }
 
-void OutputFile::Fail(const char* what) {
-  const std::string reason = std::strerror(errno);
+void OutputFile::Fail(const char* what, int error) {
   Discard();
-  throw ToolError{kExitOutputUnwritable, path_ + ": " + what + ": " + reason};
+  throw ToolError{kExitOutputUnwritable, name_ + ": " + what + ": " + std::strerror(error)};
 }
 
 void OutputFile::Discard() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
   const SignalsHeldBack heldBack;
   if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
   temporaryPath_.clear();

@@ -2,34 +2,50 @@
 #define JPEGZOOM_TOOLS_OUTPUT_FILE_H
 
 #include <cstdint>
-#include <cstdio>
+#include <span>
 #include <string>
 
 namespace jpegzoom::cli {
 
-// Writes to a temporary file beside `path` and renames it to `path` in
-// Commit(), so that a failed or interrupted run leaves no partial output: the
+// Writes to a temporary file beside `target` and puts it in place in
+// Publish(), so that a failed or interrupted run leaves no partial output: the
 // destructor, and any signal that ends the tool, remove the temporary file.
-// Failures throw ToolError with kExitOutputUnwritable.
+// Until Settle() the file it replaced is kept, so that Unpublish() can put it
+// back when another output of the run could not be published. A file it
+// replaces keeps its permissions. Failures throw ToolError with
+// kExitOutputUnwritable and use `name`, the name the user gave.
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& path);
+  OutputFile(std::string name, std::string target);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  void Write(const uint8_t* bytes, size_t length);
-  void Commit();
+  void Write(std::span<const uint8_t> bytes);
+  // Everything that can still fail short of putting the file in place.
+  void Close();
+  // These three with signals held back (SignalsHeldBack).
+  void Publish();
+  void Unpublish();
+  void Settle();
 
  private:
-  [[noreturn]] void Fail(const char* what);
+  [[noreturn]] void Fail(const char* what, int error);
   void Discard();
 
-  std::string path_;
+  enum class Placed { kNot, kOverOldFile, kAsNewFile, kForGood };
+
+  std::string name_;
+  std::string target_;
   std::string temporaryPath_;
-  std::FILE* file_ = nullptr;
+  int descriptor_ = -1;
   int cleanupSlot_ = -1;
+  Placed placed_ = Placed::kNot;
 };
+
+// Writes all of `bytes` to the descriptor, through short writes and
+// interruptions; returns 0, or the errno of the failure.
+int WriteAll(int descriptor, std::span<const uint8_t> bytes);
 
 }  // namespace jpegzoom::cli
 

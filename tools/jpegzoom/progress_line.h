@@ -3,23 +3,31 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace jpegzoom::cli {
 
-// "frames done/total, frames per second, time left", redrawn in place on
-// stderr at most a few times a second. Does nothing when disabled.
+// "frames done[/total], frames per second, time left", redrawn in place on
+// stderr at most a few times a second, from the second frame on (a single
+// picture is no stream). The time left follows the input's bytes, so it is
+// known for any file, and the total for raw frames of a known size. Does
+// nothing when disabled.
 class ProgressLine {
  public:
-  ProgressLine(int64_t totalFrames, bool enabled);
-  void Update(int64_t framesDone);
-  void Finish();
+  ProgressLine(bool enabled, std::optional<uint64_t> totalBytes, std::optional<int64_t> totalFrames);
+  void Update(int64_t framesDone, uint64_t bytesDone);
+  void Finish(int64_t framesDone, uint64_t bytesDone);
+  // Takes the line off the terminal so that a message can have a line of its
+  // own; the next Update draws it again.
+  void Clear();
 
  private:
   using Clock = std::chrono::steady_clock;
-  void Draw(int64_t framesDone);
+  void Draw(int64_t framesDone, uint64_t bytesDone);
 
-  int64_t total_;
   bool enabled_;
+  std::optional<uint64_t> totalBytes_;
+  std::optional<int64_t> totalFrames_;
   bool drawn_ = false;
   Clock::time_point start_;
   Clock::time_point lastDraw_;

@@ -14,6 +14,7 @@ enum ExitCode : int {
   kExitSizeRejected = 5,
   kExitOutputUnwritable = 6,
   kExitLibraryFailed = 7,
+  kExitNoPicture = 8,
 };
 
 // Thrown anywhere in the tool, caught once in main, which prints the message

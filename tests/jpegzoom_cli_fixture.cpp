@@ -1,0 +1,223 @@
+#include "jpegzoom_cli_fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "jpeg_stream.h"
+
+extern char** environ;
+
+namespace jpegzoom::cli {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  const std::string text = ReadText(path);
+  return Bytes(text.begin(), text.end());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+ChildExit WaitForChild(pid_t pid) {
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+int WaitForExit(pid_t pid) { return WaitForChild(pid).code; }
+
+bool WaitForEntriesOrExit(int watch, pid_t pid, int count) {
+  const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  EXPECT_GE(childEnded, 0) << std::strerror(errno);
+  int seen = 0;
+  while (seen < count) {
+    pollfd waits[2] = {{watch, POLLIN, 0}, {childEnded, POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if ((waits[0].revents & POLLIN) == 0) break;  // the child ended
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      ++seen;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(childEnded);
+  return seen >= count;
+}
+
+Command Tool(std::vector<std::string> args) { return {JPEGZOOM_CLI, std::move(args)}; }
+
+std::vector<Bytes> OutputFrames(const Bytes& stream, int32_t width, int32_t height) {
+  std::vector<Bytes> frames;
+  for (const JpegFrame& frame : SplitJpegStream(stream)) {
+    const Bytes bytes(stream.begin() + static_cast<std::ptrdiff_t>(frame.offset),
+                      stream.begin() + static_cast<std::ptrdiff_t>(frame.offset + frame.length));
+    EXPECT_TRUE(frame.hasFrameHeader);
+    EXPECT_EQ(frame.width, width);
+    EXPECT_EQ(frame.height, height);
+    EXPECT_GE(bytes.size(), 4u);
+    if (bytes.size() >= 4) {
+      EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+      EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
+    }
+    frames.push_back(bytes);
+  }
+  return frames;
+}
+
+void JpegzoomTool::SetUp() {
+  // The test writes into pipes whose reader may be gone: it wants EPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::string pattern = (fs::temp_directory_path() / "jpegzoom-cli-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+}
+
+void JpegzoomTool::TearDown() { fs::remove_all(dir_); }
+
+pid_t JpegzoomTool::Spawn(const Command& command, posix_spawn_file_actions_t* actions,
+                          bool sigpipeIgnored, char* const* environment) {
+  std::vector<std::string> argv = {command.program};
+  argv.insert(argv.end(), command.args.begin(), command.args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  // Signals the test runner ignores are not the child's to inherit.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigfillset(&defaults);
+  if (sigpipeIgnored) sigdelset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, command.program.c_str(), actions, &attributes, pointers.data(),
+                        environment != nullptr ? environment : environ), 0)
+      << command.program;
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+RunResult JpegzoomTool::Run(const std::vector<std::string>& args) {
+  const fs::path outPath = Path(".stdout"), errPath = Path(".stderr");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  RunResult result;
+  result.exitCode = WaitForExit(SpawnOnly(args, &actions));
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadText(outPath);
+  result.err = ReadText(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return result;
+}
+
+PipelineResult JpegzoomTool::RunPipeline(const std::vector<Command>& commands, const Bytes& input) {
+  // pipes[i] feeds command i; pipes.back() is the last command's stdout.
+  std::vector<std::array<int, 2>> pipes(commands.size() + 1);
+  for (auto& ends : pipes) EXPECT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
+  std::vector<pid_t> pids;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes[i][0], 0);
+    posix_spawn_file_actions_adddup2(&actions, pipes[i + 1][1], 1);
+    const fs::path err = Path(".stderr" + std::to_string(i));
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pids.push_back(Spawn(commands[i], &actions));
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  // Only the first pipe's write end and the last pipe's read end stay here.
+  for (size_t i = 1; i < pipes.size() - 1; ++i) {
+    close(pipes[i][0]);
+    close(pipes[i][1]);
+  }
+  close(pipes.front()[0]);
+  close(pipes.back()[1]);
+  std::thread writer([&input, fd = pipes.front()[1]] {
+    size_t at = 0;
+    while (at < input.size()) {
+      const ssize_t written = write(fd, input.data() + at, input.size() - at);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;  // the reader is gone: that is the reader's story
+      at += static_cast<size_t>(written);
+    }
+    close(fd);
+  });
+  PipelineResult result;
+  uint8_t chunk[65536];
+  ssize_t got;
+  while ((got = read(pipes.back()[0], chunk, sizeof chunk)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    result.out.insert(result.out.end(), chunk, chunk + got);
+  }
+  close(pipes.back()[0]);
+  writer.join();
+  for (size_t i = 0; i < pids.size(); ++i) {
+    result.exits.push_back(WaitForChild(pids[i]));
+    const fs::path err = Path(".stderr" + std::to_string(i));
+    result.errs.push_back(ReadText(err));
+    fs::remove(err);
+  }
+  return result;
+}
+
+std::string JpegzoomTool::RunWithTerminalStderr(const std::vector<std::string>& args) {
+  int master = -1, slave = -1;
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_addclose(&actions, master);
+  const pid_t pid = SpawnOnly(args, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  std::string shown;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(master, chunk, sizeof chunk)) > 0) shown.append(chunk, static_cast<size_t>(got));
+  close(master);  // read fails with EIO once the child closed its side
+  EXPECT_EQ(WaitForExit(pid), 0) << shown;
+  return shown;
+}
+
+std::vector<std::string> JpegzoomTool::EntriesBesides(const std::vector<std::string>& expected) const {
+  std::vector<std::string> others;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) others.push_back(name);
+  }
+  return others;
+}
+
+}  // namespace jpegzoom::cli

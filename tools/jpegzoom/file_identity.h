@@ -1,0 +1,30 @@
+#ifndef JPEGZOOM_TOOLS_FILE_IDENTITY_H
+#define JPEGZOOM_TOOLS_FILE_IDENTITY_H
+
+#include <string>
+#include <vector>
+
+namespace jpegzoom::cli {
+
+// The file a path ends at once every symbolic link on it is followed, also a
+// dangling one; the path itself when it is no link. Throws ToolError with
+// kExitOutputUnwritable for a loop of links.
+std::string ResolveSymlinks(const std::string& path);
+
+// A file the tool reads or writes, as the user named it; "-" is standard
+// input for the input and standard output otherwise.
+struct NamedFile {
+  std::string role;  // "INPUT", "OUTPUT", "--yuy2-out"
+  std::string path;
+  bool isInput = false;
+};
+
+// Throws ToolError with kExitUsage, before anything is written, when two of
+// the files are one: the same device and inode (except character devices,
+// such as one terminal for both) or, for files that do not exist yet, the
+// same path once links and "." and ".." are resolved.
+void RefuseSameFiles(const std::vector<NamedFile>& files);
+
+}  // namespace jpegzoom::cli
+
+#endif

@@ -1,0 +1,71 @@
+#include "frame_pattern.h"
+
+#include "tool_error.h"
+
+namespace jpegzoom::cli {
+namespace {
+
+constexpr int kMaxDigits = 20;  // every int64_t fits
+
+[[noreturn]] void Refuse(const std::string& text, const std::string& why) {
+  throw ToolError{kExitUsage, "output pattern '" + text + "': " + why +
+                                  " (only %d, %0Nd and %% may follow a %)"};
+}
+
+}  // namespace
+
+// Read character by character, never handed to a printf-style function.
+std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName) {
+  if (text.find('%') == std::string::npos) return std::nullopt;
+  FramePattern pattern;
+  bool haveField = false;
+  std::string literal;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') {
+      literal += text[at];
+      continue;
+    }
+    if (at + 1 < text.size() && text[at + 1] == '%') {
+      literal += '%';
+      ++at;
+      continue;
+    }
+    size_t end = at + 1;
+    int digits = 0;
+    if (end < text.size() && text[end] == '0') {
+      ++end;
+      const size_t firstDigit = end;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - firstDigit < 3) {
+        digits = digits * 10 + (text[end] - '0');
+        ++end;
+      }
+      if (end == firstDigit || digits < 1 || digits > kMaxDigits) {
+        Refuse(text, "%0Nd needs N from 1 to " + std::to_string(kMaxDigits));
+      }
+    }
+    if (end >= text.size()) Refuse(text, "it ends inside a field");
+    if (text[end] != 'd') Refuse(text, std::string("'") + text[end] + "' in a field");
+    if (haveField) Refuse(text, "more than one frame-number field");
+    haveField = true;
+    pattern.before = literal;
+    pattern.digits = digits;
+    literal.clear();
+    at = end;
+  }
+  if (!haveField) {
+    plainName = literal;
+    return std::nullopt;
+  }
+  pattern.after = literal;
+  return pattern;
+}
+
+std::string FrameFileName(const FramePattern& pattern, int64_t number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < static_cast<size_t>(pattern.digits)) {
+    digits.insert(0, static_cast<size_t>(pattern.digits) - digits.size(), '0');
+  }
+  return pattern.before + digits + pattern.after;
+}
+
+}  // namespace jpegzoom::cli

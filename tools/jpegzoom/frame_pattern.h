@@ -1,0 +1,28 @@
+#ifndef JPEGZOOM_TOOLS_FRAME_PATTERN_H
+#define JPEGZOOM_TOOLS_FRAME_PATTERN_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace jpegzoom::cli {
+
+// An output name with one frame-number field, "frame-%04d.jpg": %d or %0Nd
+// (the number padded with zeros to N digits) and %% for a literal %.
+struct FramePattern {
+  std::string before;
+  std::string after;
+  int digits = 0;  // 0 for %d
+};
+
+// Nothing when `text` holds no '%'. A text whose only fields are %% is a
+// plain name: its %% read as %, returned through `plainName`. Anything else
+// after a '%', or a second number field, throws ToolError with kExitUsage.
+std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName);
+
+// The name of frame `number` (counted from 1).
+std::string FrameFileName(const FramePattern& pattern, int64_t number);
+
+}  // namespace jpegzoom::cli
+
+#endif
