@@ -34,7 +34,7 @@ for package in "${packages[@]}"; do debs+=("$work/${package}_"*.deb); done
 dpkg -i "${debs[@]}" > /dev/null
 
 [ "$(command -v jpegzoom)" = /usr/bin/jpegzoom ] || fail "jpegzoom is not the installed tool"
-[ "$(jpegzoom --version)" = 'jpegzoom 1.0.0.2' ] || fail "installed tool: $(jpegzoom --version)"
+[ "$(jpegzoom --version | head -n 1)" = 'jpegzoom 1.0.0.2' ] || fail "installed tool: $(jpegzoom --version)"
 jpegzoom --quiet --zoom 2 "$source_dir/data/chart-640x480.jpg" "$work/zoomed.jpg"
 [ "$(head -c 2 "$work/zoomed.jpg" | od -An -tx1 | tr -d ' ')" = ffd8 ] || fail "tool wrote no JPEG"
 
