@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "jpegenc/scan_encoder.h"
+#include "jpegenc/mcu_bound.h"
 
 namespace jpegzoom {
 namespace {
