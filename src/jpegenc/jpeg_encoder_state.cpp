@@ -1,6 +1,5 @@
 #include "jpegenc/jpeg_encoder_state.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "jpegenc/jpeg_tables.h"
@@ -40,14 +39,6 @@ void BuildDivisorTables(JpegEncoderState& state) {
   BuildDivisors(state.chromaQuant, state.chromaDivisors);
 }
 
-uint8_t Category(int16_t value) {
-  const uint16_t m = static_cast<uint16_t>(std::abs(static_cast<int32_t>(value)));
-  if (m >= 2048) return 0;
-  uint8_t bits = 0;
-  for (uint16_t rest = m; rest != 0; rest >>= 1) ++bits;
-  return bits;
-}
-
 // Category n covers the magnitudes 2^(n-1) to 2^n - 1; filling those ranges
 // gives Category(v) for every v without counting bits 4096 times per encode.
 void BuildCategoryTable(JpegEncoderState& state) {
@@ -58,21 +49,6 @@ void BuildCategoryTable(JpegEncoderState& state) {
       state.categoryOfValue[m] = static_cast<uint8_t>(n);
       state.categoryOfValue[-m] = static_cast<uint8_t>(n);
     }
-  }
-}
-
-void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes) {
-  uint16_t code = 0;
-  uint8_t k = 0;
-  for (int32_t length = 1; length <= 16; ++length) {
-    for (int32_t n = 0; n < bits[length]; ++n) {
-      const uint8_t symbol = values[k];
-      codes[symbol].code = code;
-      codes[symbol].length = static_cast<uint8_t>(length);
-      ++code;
-      ++k;
-    }
-    code = static_cast<uint16_t>(code << 1);
   }
 }
 

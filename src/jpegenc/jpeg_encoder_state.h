@@ -50,13 +50,33 @@ void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* desti
 void BuildDivisorTables(JpegEncoderState& state);
 
 // Number of bits of |value| for magnitudes below 2048, else 0.
-uint8_t Category(int16_t value);
+constexpr uint8_t Category(int16_t value) {
+  const int32_t v = value;
+  const int32_t m = v < 0 ? -v : v;
+  if (m >= 2048) return 0;
+  uint8_t bits = 0;
+  for (int32_t rest = m; rest != 0; rest >>= 1) ++bits;
+  return bits;
+}
 
 // Fills categoryTable through categoryOfValue, which must already point at entry 2048.
 void BuildCategoryTable(JpegEncoderState& state);
 
 // Canonical code assignment, stored at the index of each symbol.
-void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes);
+constexpr void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes) {
+  uint16_t code = 0;
+  uint8_t k = 0;
+  for (int32_t length = 1; length <= 16; ++length) {
+    for (int32_t n = 0; n < bits[length]; ++n) {
+      const uint8_t symbol = values[k];
+      codes[symbol].code = code;
+      codes[symbol].length = static_cast<uint8_t>(length);
+      ++code;
+      ++k;
+    }
+    code = static_cast<uint16_t>(code << 1);
+  }
+}
 
 // All of the above in the encoder's order: quantisation, divisors, categories,
 // then the four code tables.

@@ -21,8 +21,7 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   const std::size_t bandBlocks = static_cast<std::size_t>(blockColumns);
   HeapBuffer samples(3 * 64 * bandBlocks);
   HeapBuffer coefficients(3 * sizeof(QuantizedBlock) * bandBlocks);
-  HeapBuffer codeTables(sizeof(ScanCodeTables));
-  if (!samples.ok() || !coefficients.ok() || !codeTables.ok()) return;
+  if (!samples.ok() || !coefficients.ok()) return;
   uint8_t* ySamples = samples.data();
   uint8_t* cbSamples = ySamples + 64 * bandBlocks;
   uint8_t* crSamples = cbSamples + 64 * bandBlocks;
@@ -32,9 +31,7 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
 
   JpegEncoderState state;
   const int32_t start = BeginStream(state, output, width, height);
-  ScanCodeTables& tables = *reinterpret_cast<ScanCodeTables*>(codeTables.data());
-  BuildScanCodeTables(state, tables);
-  ScanCursor cursor = StartScan(state, tables, output, start, outputCapacity - kEoiBytes);
+  ScanCursor cursor = StartScan(state, kScanCodeTables, output, start, outputCapacity - kEoiBytes);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
