@@ -8,6 +8,7 @@
 #include "jpegenc/segment_writers.h"
 #include "jpegenc/stream_frame.h"
 #include "support/heap_buffer.h"
+#include "support/typed_storage.h"
 
 namespace jpegzoom {
 
@@ -20,12 +21,12 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   const int32_t bands = (height + 7) / 8;
   const std::size_t bandBlocks = static_cast<std::size_t>(blockColumns);
   HeapBuffer samples(3 * 64 * bandBlocks);
-  HeapBuffer coefficients(3 * sizeof(QuantizedBlock) * bandBlocks);
+  HeapArray<QuantizedBlock> coefficients(3 * bandBlocks);
   if (!samples.ok() || !coefficients.ok()) return;
   uint8_t* ySamples = samples.data();
   uint8_t* cbSamples = ySamples + 64 * bandBlocks;
   uint8_t* crSamples = cbSamples + 64 * bandBlocks;
-  QuantizedBlock* yBlocks = reinterpret_cast<QuantizedBlock*>(coefficients.data());
+  QuantizedBlock* yBlocks = coefficients.data();
   QuantizedBlock* cbBlocks = yBlocks + bandBlocks;
   QuantizedBlock* crBlocks = cbBlocks + bandBlocks;
 
