@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
 #include "ready_encoder_state.h"
 #include "jpegenc/fast/scan_code_tables.h"
+#include "jpegenc/fixed_quant_tables.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
 
@@ -150,6 +152,20 @@ TEST_F(EncoderTables, CompileTimeScanCodeTablesAreTheBuiltOnes) {
       ASSERT_EQ(t.fixed.totalLength[symbol], t.reference.totalLength[symbol])
           << t.name << " symbol " << symbol;
     }
+  }
+}
+
+// The compile-time quantisation tables and divisors against those every
+// encode builds; the divisors bit for bit, as the transform divides by them.
+TEST_F(EncoderTables, CompileTimeQuantTablesAreTheBuiltOnes) {
+  const FixedQuantTables& fixed = kFixedQuantTables;
+  EXPECT_EQ(std::memcmp(fixed.lumaQuant, state.lumaQuant, 64), 0);
+  EXPECT_EQ(std::memcmp(fixed.chromaQuant, state.chromaQuant, 64), 0);
+  for (int32_t k = 0; k < 64; ++k) {
+    EXPECT_EQ(std::memcmp(&fixed.lumaDivisors[k], &state.lumaDivisors[k], sizeof(float)), 0)
+        << "luma " << k << ": " << fixed.lumaDivisors[k] << " " << state.lumaDivisors[k];
+    EXPECT_EQ(std::memcmp(&fixed.chromaDivisors[k], &state.chromaDivisors[k], sizeof(float)), 0)
+        << "chroma " << k << ": " << fixed.chromaDivisors[k] << " " << state.chromaDivisors[k];
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "jpegenc/jpeg_tables.h"
 
 namespace jpegzoom {
 
@@ -12,27 +11,6 @@ void ResetEncoderState(JpegEncoderState& state) {
   state.bitBuffer = 0;
   state.bitPosition = 7;
 }
-
-void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination) {
-  for (int32_t i = 0; i < 64; ++i) {
-    destination[zigzagPosition[i]] = static_cast<uint8_t>(ScaledQuantValue(standardTable[i], scale));
-  }
-}
-
-namespace {
-
-void BuildDivisors(const uint8_t* quant, float* divisors) {
-  for (int32_t r = 0; r < 8; ++r) {
-    for (int32_t c = 0; c < 8; ++c) {
-      const int32_t k = 8 * r + c;
-      const double q = quant[zigzagPosition[k]];
-      const double d = 1.0 / (((q * aanScaleFactors[r]) * aanScaleFactors[c]) * 8.0);
-      divisors[k] = static_cast<float>(d);
-    }
-  }
-}
-
-}  // namespace
 
 void BuildDivisorTables(JpegEncoderState& state) {
   BuildDivisors(state.lumaQuant, state.lumaDivisors);

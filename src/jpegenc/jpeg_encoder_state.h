@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "jpegenc/jpeg_tables.h"
+
 namespace jpegzoom {
 
 // One Huffman code, right-aligned (bit 0 is sent last); length 0 means none.
@@ -44,9 +46,26 @@ constexpr int32_t ScaledQuantValue(int32_t standardValue, int32_t scale) {
 
 // Scales a natural-order table by `scale` percent, clamps to 1..255 and
 // stores it in zigzag order.
-void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination);
+constexpr void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination) {
+  for (int32_t i = 0; i < 64; ++i) {
+    destination[zigzagPosition[i]] = static_cast<uint8_t>(ScaledQuantValue(standardTable[i], scale));
+  }
+}
 
-// Reciprocal divisors that also remove the scaling of the AAN transform.
+// Reciprocal divisors of a zigzag-order table, in natural order, that also
+// remove the scaling of the AAN transform.
+constexpr void BuildDivisors(const uint8_t* quant, float* divisors) {
+  for (int32_t r = 0; r < 8; ++r) {
+    for (int32_t c = 0; c < 8; ++c) {
+      const int32_t k = 8 * r + c;
+      const double q = quant[zigzagPosition[k]];
+      const double d = 1.0 / (((q * aanScaleFactors[r]) * aanScaleFactors[c]) * 8.0);
+      divisors[k] = static_cast<float>(d);
+    }
+  }
+}
+
+// The divisors of both of the state's quantisation tables.
 void BuildDivisorTables(JpegEncoderState& state);
 
 // Number of bits of |value| for magnitudes below 2048, else 0.

@@ -4,6 +4,7 @@
 
 #include "jpegenc/fast/encoder_kernels.h"
 #include "jpegenc/fast/quantized_scan_coder.h"
+#include "jpegenc/fixed_quant_tables.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/segment_writers.h"
 #include "jpegenc/stream_frame.h"
@@ -30,8 +31,13 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   QuantizedBlock* cbBlocks = yBlocks + bandBlocks;
   QuantizedBlock* crBlocks = cbBlocks + bandBlocks;
 
+  // The tables are fixed at compile time; the state carries only the bits
+  // pending around the scan.
   JpegEncoderState state;
-  const int32_t start = BeginStream(state, output, width, height);
+  ResetEncoderState(state);
+  const FixedQuantTables& quant = kFixedQuantTables;
+  const int32_t start =
+      WriteStreamHeaders(quant.lumaQuant, quant.chromaQuant, output, width, height);
   ScanCursor cursor = StartScan(state, kScanCodeTables, output, start, outputCapacity - kEoiBytes);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
@@ -41,9 +47,9 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
       rows[r] = frame + static_cast<std::size_t>(row) * rowBytes;
     }
     kernels.gatherBand(rows, width, blockColumns, ySamples, cbSamples, crSamples);
-    kernels.dctQuantize(ySamples, blockColumns, state.lumaDivisors, yBlocks);
-    kernels.dctQuantizeWidened(cbSamples, blockColumns, state.chromaDivisors, cbBlocks);
-    kernels.dctQuantizeWidened(crSamples, blockColumns, state.chromaDivisors, crBlocks);
+    kernels.dctQuantize(ySamples, blockColumns, quant.lumaDivisors, yBlocks);
+    kernels.dctQuantizeWidened(cbSamples, blockColumns, quant.chromaDivisors, cbBlocks);
+    kernels.dctQuantizeWidened(crSamples, blockColumns, quant.chromaDivisors, crBlocks);
     if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
   }
   FinishScan(state, cursor);
