@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
 #include "ready_encoder_state.h"
+#include "jpegenc/fast/scan_code_tables.h"
+#include "jpegenc/fixed_quant_tables.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
 
@@ -124,6 +127,46 @@ TEST_F(EncoderTables, EveryListedSymbolHasACodeAndNoCodeIsAllOnes) {
   EXPECT_EQ(acLumaBits[16], 125);
   EXPECT_EQ(acChromaBits[15], 2);
   EXPECT_EQ(acChromaBits[16], 119);
+}
+
+// The fast coder's compile-time tables against those built, as every encode
+// builds them, from the state's category table and Huffman codes.
+TEST_F(EncoderTables, CompileTimeScanCodeTablesAreTheBuiltOnes) {
+  ScanCodeTables built;
+  BuildScanCodeTables(state, built);
+  for (int32_t i = 0; i < 4096; ++i) {
+    ASSERT_EQ(kScanCodeTables.valueBits[i], built.valueBits[i]) << "value " << i - 2048;
+  }
+  const struct {
+    const char* name;
+    const SymbolCodes& fixed;
+    const SymbolCodes& reference;
+  } tables[] = {{"DC luma", kScanCodeTables.dcLuma, built.dcLuma},
+                {"AC luma", kScanCodeTables.acLuma, built.acLuma},
+                {"DC chroma", kScanCodeTables.dcChroma, built.dcChroma},
+                {"AC chroma", kScanCodeTables.acChroma, built.acChroma}};
+  for (const auto& t : tables) {
+    for (int32_t symbol = 0; symbol < 256; ++symbol) {
+      ASSERT_EQ(t.fixed.shiftedCode[symbol], t.reference.shiftedCode[symbol])
+          << t.name << " symbol " << symbol;
+      ASSERT_EQ(t.fixed.totalLength[symbol], t.reference.totalLength[symbol])
+          << t.name << " symbol " << symbol;
+    }
+  }
+}
+
+// The compile-time quantisation tables and divisors against those every
+// encode builds; the divisors bit for bit, as the transform divides by them.
+TEST_F(EncoderTables, CompileTimeQuantTablesAreTheBuiltOnes) {
+  const FixedQuantTables& fixed = kFixedQuantTables;
+  EXPECT_EQ(std::memcmp(fixed.lumaQuant, state.lumaQuant, 64), 0);
+  EXPECT_EQ(std::memcmp(fixed.chromaQuant, state.chromaQuant, 64), 0);
+  for (int32_t k = 0; k < 64; ++k) {
+    EXPECT_EQ(std::memcmp(&fixed.lumaDivisors[k], &state.lumaDivisors[k], sizeof(float)), 0)
+        << "luma " << k << ": " << fixed.lumaDivisors[k] << " " << state.lumaDivisors[k];
+    EXPECT_EQ(std::memcmp(&fixed.chromaDivisors[k], &state.chromaDivisors[k], sizeof(float)), 0)
+        << "chroma " << k << ": " << fixed.chromaDivisors[k] << " " << state.chromaDivisors[k];
+  }
 }
 
 TEST(ZigzagPosition, MatchesTheStandardMatrix) {

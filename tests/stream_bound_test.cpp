@@ -13,6 +13,7 @@
 #include "jpegenc/jpeg_encoder.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
+#include "jpegenc/mcu_bound.h"
 #include "jpegenc/scan_encoder.h"
 #include "jpegenc/stream_bound.h"
 #include "zoom_api.h"
@@ -71,10 +72,9 @@ TEST(CoefficientLimit, HoldsAndIsReachedByTheExtremeBlocks) {
   }
 }
 
-TEST(WorstBlockBits, FitsTheScansStaging) {
+TEST(WorstBlockBits, MakeTheMcuBound) {
   const int32_t mcuBits = WorstBlockBits(BlockKind::kLuma) + 2 * WorstBlockBits(BlockKind::kChroma);
-  EXPECT_EQ(WorstMcuBytes(), 2 * ((7 + mcuBits) / 8));
-  EXPECT_LE(WorstMcuBytes(), kMaxMcuBytes);
+  EXPECT_EQ(kMaxMcuBytes, 2 * ((7 + mcuBits) / 8));
   // Sanity of the programme: never less than a block of 63 coefficients of
   // size 1 (shortest code 2 bits + 1), never more than 63 of the longest
   // code and the largest size.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -7,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "api/zoom_source_area.h"
 #include "simd_levels.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_columns.h"
 #include "zoom/zoom_dyadic_rows.h"
 #include "zoom/zoom_dyadic_shuffle_plan.h"
+#include "zoom/zoom_read_area.h"
 #include "zoom/zoom_yuy2_fast.h"
 #include "zoom/zoom_yuy2_in_place.h"
 
@@ -101,35 +103,66 @@ TEST(ZoomVariants, MatchReferenceOnNoiseForExportWindows) {
   });
 }
 
-// The JPEG exports fill their working frame only within the zoom's source
-// area: what lies outside it must not reach the zoomed frame, at any level,
-// for the corner windows and for windows placed anywhere in the frame.
+// `size` bytes that end where an inaccessible page begins, so that any read
+// past their end faults, in every build.
+class BytesBeforeGuardPage {
+ public:
+  explicit BytesBeforeGuardPage(std::size_t size) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    mapped_ = (size + page - 1) / page * page + page;
+    void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return;
+    base_ = static_cast<uint8_t*>(base);
+    if (mprotect(base_ + mapped_ - page, page, PROT_NONE) == 0) data_ = base_ + mapped_ - page - size;
+  }
+  ~BytesBeforeGuardPage() {
+    if (base_ != nullptr) munmap(base_, mapped_);
+  }
+  BytesBeforeGuardPage(const BytesBeforeGuardPage&) = delete;
+  BytesBeforeGuardPage& operator=(const BytesBeforeGuardPage&) = delete;
+  uint8_t* data() const { return data_; }
+
+ private:
+  std::size_t mapped_ = 0;
+  uint8_t* base_ = nullptr;
+  uint8_t* data_ = nullptr;
+};
+
+// The JPEG exports fill their working frame only within the zoom's read
+// area. Each level zooms a source that holds nothing but the area, noise in
+// its gaps, and ends at the area's last byte before a guard page: it must
+// give the zoom of the whole frame, and a read past the area (the row
+// kernels' loads beyond the pixels they weight included) faults. For the
+// corner windows and for windows placed anywhere in the frame.
 void ExpectAreaIsAllTheZoomReads(const ExactFrame& input, int32_t width, int32_t height,
                                  ZoomWindow window, std::mt19937& rng) {
-  const Yuy2Area area = ZoomSourceArea(input.bytes.get(), window, width, height);
-  ASSERT_LE(area.columns, width);
-  ASSERT_LE(area.rows, height);
-  ExactFrame scrambled = NoiseFrame(width, height, rng);
+  const ZoomReadArea area = ZoomReadAreaOf(window, width, height);
+  ASSERT_TRUE(area.columns > 0 && area.columns <= width) << area.columns;
+  ASSERT_TRUE(area.rows > 0 && area.rows <= height) << area.rows;
+  const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
+  const std::size_t areaBytes = rowBytes * (area.rows - 1) + 2 * area.columns;
+  BytesBeforeGuardPage source(areaBytes);
+  ASSERT_NE(source.data(), nullptr);
+  const ExactFrame noise = NoiseFrame(width, height, rng);
+  std::memcpy(source.data(), noise.bytes.get(), areaBytes);
   for (int32_t row = 0; row < area.rows; ++row) {
-    const std::size_t at = 2 * static_cast<std::size_t>(width) * row;
-    std::memcpy(scrambled.bytes.get() + at, input.bytes.get() + at, 2 * area.columns);
+    std::memcpy(source.data() + rowBytes * row, input.bytes.get() + rowBytes * row,
+                2 * area.columns);
   }
   ExactFrame expected = input.Copy();
   ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
-  ExactFrame reference = scrambled.Copy();
-  ASSERT_EQ(ZoomYuy2InPlace(reference.bytes.get(), width, height, window), 0);
-  EXPECT_TRUE(reference == expected) << Describe(SimdLevel::kPortable, width, height, window);
   for (SimdLevel level : SupportedLevels()) {
-    ExactFrame actual = scrambled.Copy();
-    ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
+    ExactFrame actual(input.size);
+    ASSERT_EQ(ZoomYuy2AtLevel(source.data(), actual.bytes.get(), width, height, window, level),
+              0);
     EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
   }
 }
 
-TEST(ZoomSourceArea, NothingOutsideItReachesTheZoomedFrame) {
+TEST(ZoomReadArea, NothingOutsideItReachesTheZoomedFrame) {
   ForNoiseFramesAndCrops(1222, [](const ExactFrame& input, int32_t width, int32_t height,
                                   int32_t crop, std::mt19937& rng) {
-    const Yuy2Area area = ZoomSourceArea(input.bytes.get(), crop, width, height);
+    const ZoomReadArea area = ZoomReadAreaOf({0, 0, crop, 0}, width, height);
     if (crop == width) EXPECT_TRUE(area.columns == width && area.rows == height);
     if (crop <= width / 3 && width >= 98 && height >= 17) {
       EXPECT_TRUE(area.columns < width && area.rows < height) << crop;

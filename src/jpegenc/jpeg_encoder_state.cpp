@@ -1,9 +1,7 @@
 #include "jpegenc/jpeg_encoder_state.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "jpegenc/jpeg_tables.h"
 
 namespace jpegzoom {
 
@@ -14,38 +12,9 @@ void ResetEncoderState(JpegEncoderState& state) {
   state.bitPosition = 7;
 }
 
-void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination) {
-  for (int32_t i = 0; i < 64; ++i) {
-    destination[zigzagPosition[i]] = static_cast<uint8_t>(ScaledQuantValue(standardTable[i], scale));
-  }
-}
-
-namespace {
-
-void BuildDivisors(const uint8_t* quant, float* divisors) {
-  for (int32_t r = 0; r < 8; ++r) {
-    for (int32_t c = 0; c < 8; ++c) {
-      const int32_t k = 8 * r + c;
-      const double q = quant[zigzagPosition[k]];
-      const double d = 1.0 / (((q * aanScaleFactors[r]) * aanScaleFactors[c]) * 8.0);
-      divisors[k] = static_cast<float>(d);
-    }
-  }
-}
-
-}  // namespace
-
 void BuildDivisorTables(JpegEncoderState& state) {
   BuildDivisors(state.lumaQuant, state.lumaDivisors);
   BuildDivisors(state.chromaQuant, state.chromaDivisors);
-}
-
-uint8_t Category(int16_t value) {
-  const uint16_t m = static_cast<uint16_t>(std::abs(static_cast<int32_t>(value)));
-  if (m >= 2048) return 0;
-  uint8_t bits = 0;
-  for (uint16_t rest = m; rest != 0; rest >>= 1) ++bits;
-  return bits;
 }
 
 // Category n covers the magnitudes 2^(n-1) to 2^n - 1; filling those ranges
@@ -58,21 +27,6 @@ void BuildCategoryTable(JpegEncoderState& state) {
       state.categoryOfValue[m] = static_cast<uint8_t>(n);
       state.categoryOfValue[-m] = static_cast<uint8_t>(n);
     }
-  }
-}
-
-void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes) {
-  uint16_t code = 0;
-  uint8_t k = 0;
-  for (int32_t length = 1; length <= 16; ++length) {
-    for (int32_t n = 0; n < bits[length]; ++n) {
-      const uint8_t symbol = values[k];
-      codes[symbol].code = code;
-      codes[symbol].length = static_cast<uint8_t>(length);
-      ++code;
-      ++k;
-    }
-    code = static_cast<uint16_t>(code << 1);
   }
 }
 

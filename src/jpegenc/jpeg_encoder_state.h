@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "jpegenc/jpeg_tables.h"
+
 namespace jpegzoom {
 
 // One Huffman code, right-aligned (bit 0 is sent last); length 0 means none.
@@ -44,19 +46,56 @@ constexpr int32_t ScaledQuantValue(int32_t standardValue, int32_t scale) {
 
 // Scales a natural-order table by `scale` percent, clamps to 1..255 and
 // stores it in zigzag order.
-void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination);
+constexpr void ScaleQuantTable(const uint8_t* standardTable, int32_t scale, uint8_t* destination) {
+  for (int32_t i = 0; i < 64; ++i) {
+    destination[zigzagPosition[i]] = static_cast<uint8_t>(ScaledQuantValue(standardTable[i], scale));
+  }
+}
 
-// Reciprocal divisors that also remove the scaling of the AAN transform.
+// Reciprocal divisors of a zigzag-order table, in natural order, that also
+// remove the scaling of the AAN transform.
+constexpr void BuildDivisors(const uint8_t* quant, float* divisors) {
+  for (int32_t r = 0; r < 8; ++r) {
+    for (int32_t c = 0; c < 8; ++c) {
+      const int32_t k = 8 * r + c;
+      const double q = quant[zigzagPosition[k]];
+      const double d = 1.0 / (((q * aanScaleFactors[r]) * aanScaleFactors[c]) * 8.0);
+      divisors[k] = static_cast<float>(d);
+    }
+  }
+}
+
+// The divisors of both of the state's quantisation tables.
 void BuildDivisorTables(JpegEncoderState& state);
 
 // Number of bits of |value| for magnitudes below 2048, else 0.
-uint8_t Category(int16_t value);
+constexpr uint8_t Category(int16_t value) {
+  const int32_t v = value;
+  const int32_t m = v < 0 ? -v : v;
+  if (m >= 2048) return 0;
+  uint8_t bits = 0;
+  for (int32_t rest = m; rest != 0; rest >>= 1) ++bits;
+  return bits;
+}
 
 // Fills categoryTable through categoryOfValue, which must already point at entry 2048.
 void BuildCategoryTable(JpegEncoderState& state);
 
 // Canonical code assignment, stored at the index of each symbol.
-void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes);
+constexpr void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes) {
+  uint16_t code = 0;
+  uint8_t k = 0;
+  for (int32_t length = 1; length <= 16; ++length) {
+    for (int32_t n = 0; n < bits[length]; ++n) {
+      const uint8_t symbol = values[k];
+      codes[symbol].code = code;
+      codes[symbol].length = static_cast<uint8_t>(length);
+      ++code;
+      ++k;
+    }
+    code = static_cast<uint16_t>(code << 1);
+  }
+}
 
 // All of the above in the encoder's order: quantisation, divisors, categories,
 // then the four code tables.

@@ -4,12 +4,9 @@
 #include <cstdint>
 
 #include "jpegenc/jpeg_encoder_state.h"
+#include "jpegenc/mcu_bound.h"
 
 namespace jpegzoom {
-
-// Upper bound on the bytes one MCU can add to the stream: per block at most
-// 22 DC bits and 63 AC symbols of 26 bits (208 bytes), doubled by stuffing.
-inline constexpr int32_t kMaxMcuBytes = 3 * 2 * 208;
 
 // Codes three block-ordered width x height planes as one interleaved scan
 // (Y, Cb, Cr block per MCU). Leaves the last partial byte pending in the bit

@@ -44,9 +44,10 @@ int32_t WriteApp0Jfif(uint8_t* output, int32_t position) {
   return PutBytes(output, position, segment, sizeof(segment));
 }
 
-int32_t WriteDqtSegments(const JpegEncoderState& state, uint8_t* output, int32_t position) {
-  position = WriteDqt(output, position, 0x00, state.lumaQuant);
-  return WriteDqt(output, position, 0x01, state.chromaQuant);
+int32_t WriteDqtSegments(const uint8_t* lumaQuant, const uint8_t* chromaQuant, uint8_t* output,
+                         int32_t position) {
+  position = WriteDqt(output, position, 0x00, lumaQuant);
+  return WriteDqt(output, position, 0x01, chromaQuant);
 }
 
 int32_t WriteSof0Segment(uint8_t* output, int32_t position, int32_t width, int32_t height) {

@@ -15,9 +15,6 @@ int32_t CoefficientLimit(BlockKind kind, int32_t k);
 // The most bits one block can be coded in.
 int32_t WorstBlockBits(BlockKind kind);
 
-// The most bytes one MCU can add to the scan, stuffing included.
-int32_t WorstMcuBytes();
-
 // The most bytes EncodePlanar422ToJpeg can write for a width x height image
 // (sizes up to 65535, padded to whole blocks).
 int64_t MaxStreamBytes(int32_t width, int32_t height);

@@ -8,17 +8,22 @@
 
 namespace jpegzoom {
 
-int32_t BeginStream(JpegEncoderState& state, uint8_t* output, int32_t width, int32_t height) {
-  ResetEncoderState(state);
-  BuildQuantAndCategoryTables(state);
+int32_t WriteStreamHeaders(const uint8_t* lumaQuant, const uint8_t* chromaQuant, uint8_t* output,
+                           int32_t width, int32_t height) {
   output[0] = 0xFF;
   output[1] = 0xD8;
   int32_t position = 2;
   position = WriteApp0Jfif(output, position);
-  position = WriteDqtSegments(state, output, position);
+  position = WriteDqtSegments(lumaQuant, chromaQuant, output, position);
   position = WriteSof0Segment(output, position, width, height);
   position = WriteDhtSegments(output, position);
-  position = WriteSosSegment(output, position);
+  return WriteSosSegment(output, position);
+}
+
+int32_t BeginStream(JpegEncoderState& state, uint8_t* output, int32_t width, int32_t height) {
+  ResetEncoderState(state);
+  BuildQuantAndCategoryTables(state);
+  const int32_t position = WriteStreamHeaders(state.lumaQuant, state.chromaQuant, output, width, height);
   BuildAllHuffmanCodes(state);
   return position;
 }

@@ -11,6 +11,11 @@ namespace jpegzoom {
 // completed last byte, so that a stream of exactly the capacity fits.
 inline constexpr int32_t kEoiBytes = 2;
 
+// Writes SOI up to the end of SOS with these quantisation tables (zigzag
+// order). Returns the position behind the headers.
+int32_t WriteStreamHeaders(const uint8_t* lumaQuant, const uint8_t* chromaQuant, uint8_t* output,
+                           int32_t width, int32_t height);
+
 // Resets the state, builds every table and writes SOI up to the end of SOS in
 // the encoder's order. Returns the position behind the headers.
 int32_t BeginStream(JpegEncoderState& state, uint8_t* output, int32_t width, int32_t height);

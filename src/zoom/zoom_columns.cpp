@@ -1,5 +1,6 @@
 #include "zoom/zoom_columns.h"
 
+#include "support/typed_storage.h"
 #include "zoom/bilinear_blend.h"
 
 namespace jpegzoom {
@@ -82,19 +83,18 @@ std::size_t ZoomColumnsBytes(int32_t width) {
 ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t leftEven) {
   ZoomColumns c;
   c.width = width;
-  double* doubles = reinterpret_cast<double*>(storage);
-  c.lumaFx = doubles;
-  c.lumaWx = doubles + width;
-  c.chromaFx = doubles + 2 * width;
-  c.chromaWx = doubles + 3 * width;
-  int32_t* offsets = reinterpret_cast<int32_t*>(doubles + 4 * width);
-  c.lumaLeft = offsets;
-  c.lumaRight = offsets + width;
-  c.chromaLeft = offsets + 2 * width;
-  c.chromaRight = offsets + 3 * width;
-  c.lumaWindow = offsets + 4 * width;
-  c.chromaWindow = c.lumaWindow + ShuffleGroups(width);
-  c.shuffles = reinterpret_cast<uint8_t*>(c.chromaWindow + ShuffleGroups(width));
+  ArrayCarver carve(storage);
+  c.lumaFx = carve.Take<double>(width);
+  c.lumaWx = carve.Take<double>(width);
+  c.chromaFx = carve.Take<double>(width);
+  c.chromaWx = carve.Take<double>(width);
+  c.lumaLeft = carve.Take<int32_t>(width);
+  c.lumaRight = carve.Take<int32_t>(width);
+  c.chromaLeft = carve.Take<int32_t>(width);
+  c.chromaRight = carve.Take<int32_t>(width);
+  c.lumaWindow = carve.Take<int32_t>(ShuffleGroups(width));
+  c.chromaWindow = carve.Take<int32_t>(ShuffleGroups(width));
+  c.shuffles = carve.rest();
 
   const int32_t lastPair = width / 2 - 1;
   for (int32_t j = 0; j < width; ++j) {

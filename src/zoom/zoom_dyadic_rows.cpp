@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "support/typed_storage.h"
 #include "zoom/zoom_dyadic_shuffle_plan.h"
 
 namespace jpegzoom {
@@ -111,12 +112,12 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double 
   rows.columns = &columns;
   rows.bits = bits;
   const int32_t n = columns.width;
-  uint16_t* p = reinterpret_cast<uint16_t*>(storage);
-  rows.blends[0] = p;
-  rows.blends[1] = p + 3 * n;
+  ArrayCarver carve(storage);
+  rows.blends[0] = carve.Take<uint16_t>(3 * n);
+  rows.blends[1] = carve.Take<uint16_t>(3 * n);
   rows.cachedRow[0] = rows.cachedRow[1] = -1;
-  rows.lumaWeights = reinterpret_cast<int16_t*>(p + 6 * n);
-  rows.chromaWeights = rows.lumaWeights + 2 * n;
+  rows.lumaWeights = carve.Take<int16_t>(2 * n);
+  rows.chromaWeights = carve.Take<int16_t>(2 * n);
   rows.shuffle = nullptr;
   // Multiplying by a power of two is exact, like ldexp, and far cheaper.
   const double scale = static_cast<double>(1 << bits);
@@ -127,7 +128,7 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double 
     rows.chromaWeights[2 * j + 1] = static_cast<int16_t>(columns.chromaFx[j] * scale);
   }
   if (kernels.shufflePlan) {
-    uint8_t* planStorage = storage + RowTablesBytes(n);
+    uint8_t* planStorage = carve.rest();
     ShufflePlan* plan = new (planStorage) ShufflePlan;
     BuildShufflePlan(*plan, planStorage + sizeof(ShufflePlan), rows, k);
     rows.shuffle = plan;

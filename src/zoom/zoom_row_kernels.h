@@ -17,6 +17,11 @@ struct ZoomRowSources {
   double wy;
 };
 
+// Pixels past the last one it consults that a row kernel, the dyadic ones
+// included, may read from a source row: room for loads of up to 64 bytes that
+// start at a sample. Whoever fills a frame for the zoom fills this much more.
+inline constexpr int32_t kZoomRowReadMargin = 32;
+
 // Writes output columns [begin, end) of one row (bytes 2 x begin onwards of
 // out). begin and end are even; the vector kernels take only the columns
 // [vectorBegin, vectorEnd) of the table.

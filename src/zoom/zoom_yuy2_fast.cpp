@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/heap_buffer.h"
+#include "support/typed_storage.h"
 #include "zoom/bilinear_blend.h"
 #include "zoom/zoom_columns.h"
 #include "zoom/zoom_dyadic_rows.h"
@@ -110,7 +111,7 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
   }
 
   const double k = static_cast<double>(span) / static_cast<double>(width);
-  HeapBuffer planStorage(sizeof(RowPlan) * static_cast<std::size_t>(height));
+  HeapArray<RowPlan> planStorage(static_cast<std::size_t>(height));
   HeapBuffer columnStorage(ZoomColumnsBytes(width));
   HeapBuffer rowBuffer(rowBytes);
   const int32_t dyadicBits = DyadicStepBits(k);
@@ -120,7 +121,7 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
     return -1;
   }
 
-  RowPlan* plans = reinterpret_cast<RowPlan*>(planStorage.data());
+  RowPlan* plans = planStorage.data();
   for (int32_t i = 0; i < height; ++i) plans[i] = PlanRow(i, k, window.top, height);
   const bool inPlace = frame == target;
   // Into another frame any order will do: all of it is bottom-up.

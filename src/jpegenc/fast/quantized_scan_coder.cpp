@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "jpegenc/scan_encoder.h"
+#include "jpegenc/mcu_bound.h"
 
 namespace jpegzoom {
 namespace {
@@ -165,30 +165,7 @@ inline void EncodeMcu(const ScanCodeTables& tables, const QuantizedBlock& y,
   EncodeQuantizedBlock(cr, tables, tables.dcChroma, tables.acChroma, predictors[2], sink);
 }
 
-void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symbols) {
-  for (int32_t symbol = 0; symbol < 256; ++symbol) {
-    const uint32_t category = static_cast<uint32_t>(symbol) & 15;
-    const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
-    symbols.shiftedCode[symbol] =
-        (static_cast<uint32_t>(code.code) << category) ^ (category << kCategoryShift);
-    symbols.totalLength[symbol] = static_cast<uint8_t>(code.length + category);
-  }
-}
-
 }  // namespace
-
-void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables) {
-  for (int32_t v = -2048; v <= 2047; ++v) {
-    const uint32_t category = state.categoryOfValue[v];
-    const uint32_t amplitude =
-        static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
-    tables.valueBits[v + 2048] = category << kCategoryShift | amplitude;
-  }
-  BuildSymbolCodes(state.dcLumaCodes, 12, tables.dcLuma);
-  BuildSymbolCodes(state.acLumaCodes, 256, tables.acLuma);
-  BuildSymbolCodes(state.dcChromaCodes, 12, tables.dcChroma);
-  BuildSymbolCodes(state.acChromaCodes, 256, tables.acChroma);
-}
 
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
                      uint8_t* output, int32_t position, int32_t capacity) {

@@ -4,10 +4,12 @@
 
 #include "jpegenc/fast/encoder_kernels.h"
 #include "jpegenc/fast/quantized_scan_coder.h"
+#include "jpegenc/fixed_quant_tables.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/segment_writers.h"
 #include "jpegenc/stream_frame.h"
 #include "support/heap_buffer.h"
+#include "support/typed_storage.h"
 
 namespace jpegzoom {
 
@@ -20,21 +22,23 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   const int32_t bands = (height + 7) / 8;
   const std::size_t bandBlocks = static_cast<std::size_t>(blockColumns);
   HeapBuffer samples(3 * 64 * bandBlocks);
-  HeapBuffer coefficients(3 * sizeof(QuantizedBlock) * bandBlocks);
-  HeapBuffer codeTables(sizeof(ScanCodeTables));
-  if (!samples.ok() || !coefficients.ok() || !codeTables.ok()) return;
+  HeapArray<QuantizedBlock> coefficients(3 * bandBlocks);
+  if (!samples.ok() || !coefficients.ok()) return;
   uint8_t* ySamples = samples.data();
   uint8_t* cbSamples = ySamples + 64 * bandBlocks;
   uint8_t* crSamples = cbSamples + 64 * bandBlocks;
-  QuantizedBlock* yBlocks = reinterpret_cast<QuantizedBlock*>(coefficients.data());
+  QuantizedBlock* yBlocks = coefficients.data();
   QuantizedBlock* cbBlocks = yBlocks + bandBlocks;
   QuantizedBlock* crBlocks = cbBlocks + bandBlocks;
 
+  // The tables are fixed at compile time; the state carries only the bits
+  // pending around the scan.
   JpegEncoderState state;
-  const int32_t start = BeginStream(state, output, width, height);
-  ScanCodeTables& tables = *reinterpret_cast<ScanCodeTables*>(codeTables.data());
-  BuildScanCodeTables(state, tables);
-  ScanCursor cursor = StartScan(state, tables, output, start, outputCapacity - kEoiBytes);
+  ResetEncoderState(state);
+  const FixedQuantTables& quant = kFixedQuantTables;
+  const int32_t start =
+      WriteStreamHeaders(quant.lumaQuant, quant.chromaQuant, output, width, height);
+  ScanCursor cursor = StartScan(state, kScanCodeTables, output, start, outputCapacity - kEoiBytes);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
@@ -43,9 +47,9 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
       rows[r] = frame + static_cast<std::size_t>(row) * rowBytes;
     }
     kernels.gatherBand(rows, width, blockColumns, ySamples, cbSamples, crSamples);
-    kernels.dctQuantize(ySamples, blockColumns, state.lumaDivisors, yBlocks);
-    kernels.dctQuantizeWidened(cbSamples, blockColumns, state.chromaDivisors, cbBlocks);
-    kernels.dctQuantizeWidened(crSamples, blockColumns, state.chromaDivisors, crBlocks);
+    kernels.dctQuantize(ySamples, blockColumns, quant.lumaDivisors, yBlocks);
+    kernels.dctQuantizeWidened(cbSamples, blockColumns, quant.chromaDivisors, cbBlocks);
+    kernels.dctQuantizeWidened(crSamples, blockColumns, quant.chromaDivisors, crBlocks);
     if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
   }
   FinishScan(state, cursor);

@@ -1,0 +1,61 @@
+#ifndef JPEGZOOM_JPEGENC_FAST_SCAN_CODE_TABLES_H
+#define JPEGZOOM_JPEGENC_FAST_SCAN_CODE_TABLES_H
+
+#include <cstdint>
+
+#include "jpegenc/jpeg_encoder_state.h"
+
+namespace jpegzoom {
+
+// Where the category of a value sits in its entry of ScanCodeTables, above
+// the amplitude bits.
+inline constexpr uint32_t kCategoryShift = 16;
+
+// The Huffman code of every symbol of one table with room made for its
+// amplitude bits: for a symbol of category s (its low four bits), the code
+// shifted left by s, xor s above kCategoryShift (which the xor with a
+// valueBits entry of that category takes out again), and the code length
+// plus s.
+struct SymbolCodes {
+  uint32_t shiftedCode[256];
+  uint8_t totalLength[256];
+};
+
+// Everything the coder looks up per coefficient: for every value from -2048
+// to 2047 (entry 2048 being the value 0) its category above kCategoryShift
+// and its amplitude bits below, and the symbol codes of each component.
+struct ScanCodeTables {
+  uint32_t valueBits[4096];
+  SymbolCodes dcLuma;
+  SymbolCodes acLuma;
+  SymbolCodes dcChroma;
+  SymbolCodes acChroma;
+};
+
+// The entry of valueBits for v, of the given category.
+constexpr uint32_t ValueBits(int32_t v, uint32_t category) {
+  const uint32_t amplitude = static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
+  return category << kCategoryShift | amplitude;
+}
+
+// The symbol codes of a table of `count` Huffman codes.
+constexpr void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symbols) {
+  for (int32_t symbol = 0; symbol < 256; ++symbol) {
+    const uint32_t category = static_cast<uint32_t>(symbol) & 15;
+    const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
+    symbols.shiftedCode[symbol] =
+        (static_cast<uint32_t>(code.code) << category) ^ (category << kCategoryShift);
+    symbols.totalLength[symbol] = static_cast<uint8_t>(code.length + category);
+  }
+}
+
+// The tables of the fixed code specifications, built at compile time.
+extern const ScanCodeTables kScanCodeTables;
+
+// The same built from the tables an encode put into `state`: the reference
+// that kScanCodeTables is checked against.
+void BuildScanCodeTables(const JpegEncoderState& state, ScanCodeTables& tables);
+
+}  // namespace jpegzoom
+
+#endif
