@@ -49,7 +49,7 @@ constexpr void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolC
   }
 }
 
-// The tables of the fixed code specifications, built at compile time.
+// The tables of the fixed Huffman tables of jpeg_tables.h, built at compile time.
 extern const ScanCodeTables kScanCodeTables;
 
 // The same built from the tables an encode put into `state`: the reference
