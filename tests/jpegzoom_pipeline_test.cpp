@@ -167,12 +167,16 @@ long PeakKbOverStream(JpegzoomTool& test, const Stream& s, int frames) {
     close(fd);
   });
   const size_t total = s.zoomed[0].size() * static_cast<size_t>(frames);
+  // Reads stop exactly where the last frame starts, whatever sizes the pipe
+  // hands out: the tool is then still blocked writing that frame.
+  const size_t lastFrame = total - s.zoomed[0].size();
   Bytes chunk(s.zoomed[0].size());
   size_t got = 0;
   long peakKb = -1;
   while (true) {
-    if (got == total - s.zoomed[0].size()) peakKb = PeakResidentKb(pid);
-    const ssize_t n = read(out[0], chunk.data(), std::min(chunk.size(), total - got + 1));
+    if (got == lastFrame) peakKb = PeakResidentKb(pid);
+    const size_t limit = got < lastFrame ? lastFrame - got : total - got + 1;
+    const ssize_t n = read(out[0], chunk.data(), std::min(chunk.size(), limit));
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
@@ -192,6 +196,7 @@ TEST_P(JpegzoomStreams, MemoryStaysWithinAFewFramesOverALongStream) {
   const long shortRun = PeakKbOverStream(*this, s, 1000);
   const long longRun = PeakKbOverStream(*this, s, 10000);
   ASSERT_GT(shortRun, 0);
+  ASSERT_GT(longRun, 0);
   const long frameKb = static_cast<long>(s.frames[0].size() + s.zoomed[0].size()) / 1024 + 1;
   const long streamKb = static_cast<long>(s.frames[0].size()) * 10000 / 1024;
   RecordProperty("PeakKbThousandFrames", std::to_string(shortRun));
