@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_BENCH_BENCH_FRAMES_H
 #define JPEGZOOM_BENCH_BENCH_FRAMES_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_BENCH_COUNTING_HEAP_H
 #define JPEGZOOM_BENCH_COUNTING_HEAP_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The encoder's stages, straightforward path against the fast path, on the
 // frames ZoomYUY2 encodes: a natural picture after a 2x zoom, and pure noise
 // (the entropy coder's worst case).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Both exports beside the peer pipeline (libswscale + libjpeg-turbo, and the
 // FFmpeg decoder before them for ZoomJPEG), the peer's stages alone, the
 // straightforward reference path, on the same frames in one run. Each

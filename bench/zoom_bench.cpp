@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The reference zoom against the fast zoom at every level this CPU supports,
 // and the split into planes, on the pipeline benchmarks' frames and zooms.
 #include <benchmark/benchmark.h>

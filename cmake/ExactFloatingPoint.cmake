@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The output bytes depend on the rounding of every floating-point operation:
 # nothing may contract a multiply and an add, reassociate, or keep a wider
 # intermediate than the source asks for. Applied to every target.

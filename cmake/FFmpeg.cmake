@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # FFmpeg 5.1 (libavcodec, libavutil, libswscale) for the decoder, as the one
 # target jpegzoom_ffmpeg.
 #

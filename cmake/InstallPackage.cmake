@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # What `cmake --install` adds besides the library and its header: a CMake
 # package, so that find_package(7318JPEGZoom) gives 7318JPEGZoom::7318JPEGZoom,
 # and a pkg-config file, 7318jpegzoom.pc.

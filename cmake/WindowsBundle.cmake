@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The ZIP bundle for Windows hosts (`cmake --build <dir> --target package`):
 # the DLL with its import libraries (lib7318JPEGZoom.dll.a for MinGW,
 # 7318JPEGZoom.lib for MSVC) and module-definition file, zoom_api.h, the

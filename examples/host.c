@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * A host program as small as it gets: builds a 320x240 YUY2 frame, zooms into
  * its centre by two, and checks the JPEG it gets back. It starts with a guess

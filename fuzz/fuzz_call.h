@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_FUZZ_FUZZ_CALL_H
 #define JPEGZOOM_FUZZ_FUZZ_CALL_H
 

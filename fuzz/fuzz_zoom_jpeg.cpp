@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ZoomJPEG over arbitrary bytes and arguments.
 #include "fuzz_call.h"
 

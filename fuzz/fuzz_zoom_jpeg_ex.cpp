@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ZoomJPEGEx over arbitrary bytes, arguments and capacities.
 #include "fuzz_call.h"
 

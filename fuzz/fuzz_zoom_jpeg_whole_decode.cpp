@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ZoomJPEG over arbitrary bytes and arguments against the straightforward
 // pipeline (every row decoded into the whole frame, reference zoom, split and
 // encoder): any difference in the bytes written is a finding, not only a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ZoomJPEGRegion and ZoomYUY2Region over arbitrary requests: windows, ranges,
 // frame targets, capacities, picture limits, and request and result structs
 // shorter and longer than this version's, each in a block of exactly its size.

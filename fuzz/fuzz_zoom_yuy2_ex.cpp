@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ZoomYUY2Ex over arbitrary frames, arguments and capacities. The frame is an
 // exactly sized copy of the payload, repeated to 2 x width x height bytes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Writes the fuzzers' seed corpora with the tests' own JPEG helpers:
 // <dir>/jpeg holds JPEGs of every layout and coding mode (libjpeg-turbo's,
 // and this library's own), each with the tests' bad variants of it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The decoder reports every damaged input on stderr; at thousands of inputs a
 // second that costs more than the decoding.
 #include <cstddef>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /*
  * 7318JPEGZoom: zoom a video frame or a JPEG and get the result back as a JPEG.
  *

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross-builds the three FFmpeg 5.1 DLLs the library loads on Windows
 # (avcodec-59, avutil-57, swscale-6) for i686-w64-mingw32 from Debian's source
 # package, with nothing but the Motion-JPEG decoder and libswscale.

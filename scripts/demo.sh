@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The one-minute try-out: installs what is missing, builds the library and
 # jpegzoom, and zooms the bundled test chart by 2, once from its raw YUY2 frame
 # and once from its JPEG. Run as root on Debian 12 (apt-get installs the

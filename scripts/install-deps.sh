@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian 12 packages the build and the tests need, skipping those
 # already present. Run as root.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Regenerates the bundled default input (data/) and the README's before/after
 # pictures (docs/) with the project's own tools. Run after a change that
 # alters the chart or the library's output; the BundledData test says when.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Speed of the 32-bit Windows DLL under wine against the native 64-bit build,
 # in one run: ZoomYUY2 and ZoomJPEG on 1920 x 1080, 2x and a general-path crop.
 # Runs after scripts/ci/windows-dll.sh, in the build folders it leaves. The

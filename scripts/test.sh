@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs what is missing, builds the library and runs every test: the suite,
 # the Windows DLL cross build, the aarch64 cross build under qemu, valgrind,
 # the sanitizers and the fuzzers.

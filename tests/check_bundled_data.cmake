@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Makes the chart and the README pictures afresh in WORK_DIR and compares them
 # byte for byte with the committed ones in SOURCE_DIR.
 file(REMOVE_RECURSE ${WORK_DIR})

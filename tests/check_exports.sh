@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The shared library's dynamic symbol table holds the exports and nothing else
 # of the library's own.
 set -euo pipefail

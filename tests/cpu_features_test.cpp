@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The run-time level: what JPEGZOOM_SIMD may ask for and what it gets.
 #include <gtest/gtest.h>
 

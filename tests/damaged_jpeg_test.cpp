@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Damaged streams (cut short, flipped bits, stray bytes): ZoomJPEG must write
 // what the whole-decode pipeline writes, byte for byte, also where it would
 // otherwise decode only the rows the zoom reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // DecodeJpegToYuy2 on its own: what reaches the frame's area, and what it
 // leaves outside.
 

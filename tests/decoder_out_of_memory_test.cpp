@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // FFmpeg's allocations failing inside a ZoomJPEG call (av_max_alloc caps
 // every allocation of FFmpeg's allocator): the call returns 0, not a black or
 // partial picture, wherever FFmpeg reports the failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Every fast encoder level against the straightforward path, byte for byte.
 #include <gtest/gtest.h>
 

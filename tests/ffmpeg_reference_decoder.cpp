@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ffmpeg_reference_decoder.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Whole output streams of fixed inputs against digests written down once, so
 // that a change to the reference and the fast paths together still shows.
 // Every level of this CPU must give them, on every architecture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /* Compiled as C: the public header must be usable from a C host. */
 #include "zoom_api.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_TESTS_HEADER_AS_C_H
 #define JPEGZOOM_TESTS_HEADER_AS_C_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpeg_test_support.h"
 
 #include <jpeglib.h>

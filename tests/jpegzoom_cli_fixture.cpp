@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegzoom_cli_fixture.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Drives the built jpegzoom binary (path from CMake) the way a user does and
 // checks its files, messages and exit codes against the library's own calls.
 #include <fcntl.h>

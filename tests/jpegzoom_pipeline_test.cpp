@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tool in pipelines and on outputs that are not plain files: standard
 // input and output, FIFOs, devices, sockets, links, frame-name patterns,
 // broken pipes, and ffmpeg on either side.

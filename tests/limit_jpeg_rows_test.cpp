@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Which streams get a shorter frame height, and which are left alone.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Inputs found by fixtures/find_rounding_fixtures.cpp: each one changes its
 // output when a single floating-point step is rounded or grouped differently,
 // which random pictures almost never show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_TESTS_SIMD_LEVELS_H
 #define JPEGZOOM_TESTS_SIMD_LEVELS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_TESTS_TEST_PICTURES_H
 #define JPEGZOOM_TESTS_TEST_PICTURES_H
 

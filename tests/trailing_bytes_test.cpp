@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A valid JPEG followed by trailing bytes (padding, a stream cut into blocks)
 // decodes the same whatever their number, up to the largest jpegSize. FFmpeg's
 // decoder refuses a packet of more than 268,435,393 bytes, so ZoomJPEG hands

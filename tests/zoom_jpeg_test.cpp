@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ZoomJPEG end to end on JPEGs made here with libjpeg-turbo: what comes out
 // must be a valid JPEG of the frame's size that shows the input picture.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // ZoomJPEGRegion and ZoomYUY2Region: the plain exports' bytes at the corner,
 // the straightforward reference zoom elsewhere, and every status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross build for 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu, against
 # the arm64 packages of a multiarch system (dpkg --add-architecture arm64).
 # Use: cmake -DCMAKE_TOOLCHAIN_FILE=<this file> ...

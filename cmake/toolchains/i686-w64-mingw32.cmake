@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross build of the 32-bit Windows DLL with Debian's mingw-w64. The posix
 # thread model, because GoogleTest needs std::mutex; the library starts no
 # threads, and links its runtime statically, so it needs no MinGW DLL.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross-builds the test suite for 64-bit Arm with Debian's aarch64 compiler
 # against the arm64 packages (multiarch), and runs it under qemu-aarch64. The
 # suite compares every level the emulated CPU has (portable and NEON) with the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Checks the identity of the cross-built 7318JPEGZoom.dll with pefile.
 
 The export table (module name, names at ordinals, undecorated), the machine,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the libFuzzer targets with clang, ASan and UBSan, seeds them with a
 # freshly generated corpus and runs each for FUZZ_SECONDS (default 60; the
 # differential target, which runs two pipelines per input, for half of it).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs a configured and built tree into a temporary prefix, then builds
 # examples/host.c against the installed files only, once through the CMake
 # package and once through pkg-config, and runs both programs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The whole test suite under AddressSanitizer + UndefinedBehaviorSanitizer
 # (with LeakSanitizer; any report fails the run), then under ThreadSanitizer,
 # each in a build tree of its own.

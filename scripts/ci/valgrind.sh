@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The end-to-end tests (every export, the decoding of every layout and bad
 # input, every argument check, every failing allocation, every region status
 # and a JPEG region decoded only where the window reads) under valgrind's

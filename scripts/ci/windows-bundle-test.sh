@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the Windows ZIP bundle, unpacks it into a clean folder, builds a host
 # program against it as a Windows user would (once through the MinGW import
 # library, once through the MSVC one) and runs it under wine from the bundle's

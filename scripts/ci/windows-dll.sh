@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross-builds the 32-bit Windows DLL with mingw-w64, checks its exports,
 # imports and version record, runs its byte-exact tests (streams, frames and
 # the region exports' results) under wine against a reference file written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "api/expand_limited_range.h"
 
 #include <algorithm>

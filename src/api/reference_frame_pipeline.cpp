@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "api/reference_frame_pipeline.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_API_REGION_REQUEST_H
 #define JPEGZOOM_API_REGION_REQUEST_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "api/split_yuy2_to_planar422.h"
 
 #include <cstddef>

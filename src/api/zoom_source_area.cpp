@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "api/zoom_source_area.h"
 
 #include "zoom/zoom_read_area.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_API_ZOOM_SOURCE_AREA_H
 #define JPEGZOOM_API_ZOOM_SOURCE_AREA_H
 

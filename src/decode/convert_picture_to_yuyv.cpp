@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "decode/convert_picture_to_yuyv.h"
 
 #include <cstddef>

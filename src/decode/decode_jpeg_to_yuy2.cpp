@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "decode/decode_jpeg_to_yuy2.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_DECODE_DECODE_JPEG_TO_YUY2_H
 #define JPEGZOOM_DECODE_DECODE_JPEG_TO_YUY2_H
 

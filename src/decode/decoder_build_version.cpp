@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "decode/decoder_build_version.h"
 
 extern "C" {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "decode/jpeg_frame_size.h"
 
 namespace jpegzoom {

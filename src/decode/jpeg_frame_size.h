@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_DECODE_JPEG_FRAME_SIZE_H
 #define JPEGZOOM_DECODE_JPEG_FRAME_SIZE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "decode/limit_jpeg_rows.h"
 
 #include <climits>

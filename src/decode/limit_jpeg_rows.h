@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_DECODE_LIMIT_JPEG_ROWS_H
 #define JPEGZOOM_DECODE_LIMIT_JPEG_ROWS_H
 

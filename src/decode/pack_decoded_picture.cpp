@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "decode/pack_decoded_picture.h"
 
 extern "C" {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_DECODE_YUY2_AREA_H
 #define JPEGZOOM_DECODE_YUY2_AREA_H
 

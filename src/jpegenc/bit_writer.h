@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_JPEGENC_BIT_WRITER_H
 #define JPEGZOOM_JPEGENC_BIT_WRITER_H
 

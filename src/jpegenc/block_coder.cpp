@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/block_coder.h"
 
 #include "jpegenc/bit_writer.h"

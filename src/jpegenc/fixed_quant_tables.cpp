@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/fixed_quant_tables.h"
 
 #include "jpegenc/jpeg_encoder_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/forward_dct.h"
 
 #include "jpegenc/jpeg_tables.h"

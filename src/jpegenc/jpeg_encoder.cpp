@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/jpeg_encoder.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_JPEGENC_JPEG_ENCODER_H
 #define JPEGZOOM_JPEGENC_JPEG_ENCODER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/plane_preparation.h"
 
 #include <cstddef>

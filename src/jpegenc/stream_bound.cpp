@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/stream_bound.h"
 
 #include "jpegenc/mcu_bound.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_JPEGENC_STREAM_BOUND_H
 #define JPEGZOOM_JPEGENC_STREAM_BOUND_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_SUPPORT_HEAP_BUFFER_H
 #define JPEGZOOM_SUPPORT_HEAP_BUFFER_H
 

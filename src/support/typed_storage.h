@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_SUPPORT_TYPED_STORAGE_H
 #define JPEGZOOM_SUPPORT_TYPED_STORAGE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_ZOOM_BILINEAR_BLEND_H
 #define JPEGZOOM_ZOOM_BILINEAR_BLEND_H
 

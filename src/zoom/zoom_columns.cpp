@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "zoom/zoom_columns.h"
 
 #include "support/typed_storage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "zoom/zoom_dyadic_rows.h"
 
 #if defined(JPEGZOOM_X86)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The vertical blend of the integer zoom's vector kernels, one register of
 // 16-bit lanes a step: every sum is below 2^16. Included in an anonymous
 // namespace by each kernel's file, after it defines JPEGZOOM_KERNEL_TARGET

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The general zoom's AVX2 row kernel: eight columns a step, each component's
 // blends in two registers of four doubles, with the grouping of Blend.
 #include "zoom/zoom_row_kernels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The general zoom's AVX-512 row kernel: each component's eight blends in one
 // register of eight doubles, with the grouping of Blend.
 #include "zoom/zoom_row_kernels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The row loop of the eight-column kernels (zoom_row_eight_avx2.h). Included
 // in an anonymous namespace by each kernel's file, after it defines
 // JPEGZOOM_KERNEL_TARGET and a type Blends with, for its instruction set:

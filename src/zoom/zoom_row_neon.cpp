@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The double-precision row kernel and the integer zoom's kernels on AArch64:
 // two doubles a register, the same operations in the same grouping as the
 // scalar blends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "zoom/bilinear_blend.h"
 #include "zoom/zoom_row_kernels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The row loop of the vector kernels, four output pixels a step. Included in
 // an anonymous namespace by each kernel's file, after it defines
 // JPEGZOOM_KERNEL_TARGET and a type Lanes with, for its instruction set:

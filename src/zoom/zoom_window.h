@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_ZOOM_ZOOM_WINDOW_H
 #define JPEGZOOM_ZOOM_ZOOM_WINDOW_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "zoom/zoom_yuy2_fast.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_ZOOM_ZOOM_YUY2_FAST_H
 #define JPEGZOOM_ZOOM_ZOOM_YUY2_FAST_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /* A host program as a Windows user would write one against the bundle: it
  * zooms the top-left window of a JPEG to the full frame and writes the result.
  * The same source built natively gives the bytes the bundle must give. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Decodes every JPEG of the reference file with FFmpeg's Motion-JPEG decoder
 // and prints, per case, the picture's size, pixel format and a hash of its
 // samples. Built natively and for Windows, so that the Windows stage compares

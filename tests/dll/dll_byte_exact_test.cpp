@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The library through its Windows DLL (under wine when cross-built), beside
 // stand-in FFmpeg DLLs and beside the real ones: the exports resolve by name
 // and ordinal, and ZoomYUY2 gives, byte for byte, what the native build gives.

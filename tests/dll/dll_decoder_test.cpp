@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Beside the FFmpeg DLLs built from Debian's source (scripts/
 // build-ffmpeg-windows.sh), ZoomJPEG and ZoomJPEGEx decode, and give the
 // native build's bytes for every JPEG of the reference file; the region

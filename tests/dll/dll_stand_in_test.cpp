@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Beside the stand-in FFmpeg DLLs, which know no decoder, ZoomJPEG goes on
 // with a black frame.
 #include <gtest/gtest.h>

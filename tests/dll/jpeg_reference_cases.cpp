@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpeg_reference_cases.h"
 
 #include <algorithm>

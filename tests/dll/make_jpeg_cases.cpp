@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "make_jpeg_cases.h"
 
 #include "jpeg_test_support.h"

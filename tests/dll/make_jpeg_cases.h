@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_TESTS_DLL_MAKE_JPEG_CASES_H
 #define JPEGZOOM_TESTS_DLL_MAKE_JPEG_CASES_H
 

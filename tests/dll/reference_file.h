@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_TESTS_DLL_REFERENCE_FILE_H
 #define JPEGZOOM_TESTS_DLL_REFERENCE_FILE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Writes the reference file that the Windows DLL tests compare against: the
 // outcome of every reference case, as this (native) build of the library
 // gives it, then the ZoomJPEG cases and the region cases with their inputs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Times ZoomYUY2 and ZoomJPEG on a 1920 x 1080 frame through the public
 // exports, built natively and for Windows alike, so that
 // scripts/measure-windows-speed.sh compares the two in one run. Prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "file_identity.h"
 
 #include <sys/stat.h>

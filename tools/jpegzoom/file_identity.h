@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_TOOLS_FILE_IDENTITY_H
 #define JPEGZOOM_TOOLS_FILE_IDENTITY_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // jpegzoom: the library on files and streams, for trying it out, for batch
 // use and for pipelines. Built on the public header alone.
 #include <sys/stat.h>

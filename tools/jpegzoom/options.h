@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef JPEGZOOM_TOOLS_OPTIONS_H
 #define JPEGZOOM_TOOLS_OPTIONS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Writes the bundled default input: a YUY2 test chart and a JPEG of it made by
 // the library itself (an identity zoom). The chart holds what a zoom shows off
 // or gets wrong: colour bars, ramps, a zone plate, 1 to 4 pixel gratings, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The eight-point AAN transform, written once for every vector width. Each
 // kernel file includes this after defining JPEGZOOM_KERNEL_TARGET, the target
 // of its instruction set, and its vector operations; the internal linkage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // AVX2 (with the AVX rounding instructions), entered only after a run-time
 // check; only AVX2 itself, since FMA would fuse products and sums.
 #include "jpegenc/fast/quantized_block.h"

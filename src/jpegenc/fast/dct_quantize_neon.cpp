@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // AArch64 kernel: eight lanes as two NEON registers of floats, the double
 // steps in registers of two doubles. Every NEON operation used here is one
 // IEEE operation rounded to nearest, as the scalar transform's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Baseline x86 kernel: eight lanes as two SSE2 registers.
 #include "jpegenc/fast/quantized_block.h"
 #include "support/target_attributes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/fast/encoder_kernels.h"
 
 #include "support/target_attributes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/fast/quantized_scan_coder.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/fast/scan_code_tables.h"
 
 namespace jpegzoom {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/fast/yuy2_band_gather.h"
 
 #include "jpegenc/fast/quantized_block.h"

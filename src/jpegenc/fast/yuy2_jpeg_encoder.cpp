@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/fast/yuy2_jpeg_encoder.h"
 
 #include <cstddef>

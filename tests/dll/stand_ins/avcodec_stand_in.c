@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /* Stand-in for avcodec-59.dll in the DLL tests: it knows no decoder, so the
  * library's decoding step finds none and leaves its frame as it was. */
 #include <errno.h>

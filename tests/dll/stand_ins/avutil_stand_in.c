@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /* Stand-in for avutil-57.dll in the DLL tests: no frame or buffer can be
  * obtained. */
 #include <stddef.h>

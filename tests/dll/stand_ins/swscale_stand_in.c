@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /* Stand-in for swscale-6.dll in the DLL tests: no conversion can be set up. */
 #include <errno.h>
 #include <stddef.h>
