@@ -57,10 +57,6 @@ Stream ZoomAndEncode(const uint8_t* source, uint8_t* target, const ZoomRequest& 
   return EncodeFitting(target, request, level);
 }
 
-std::size_t FrameBytes(const ZoomRequest& request) {
-  return 2 * static_cast<std::size_t>(request.width) * request.height;
-}
-
 Stream RunYuy2(const ZoomRequest& request) {
   if (request.zoomedFrameTarget == ZOOM_FRAME_SEPARATE) {
     return ZoomAndEncode(request.yuy2Data, request.zoomedFrame, request);
@@ -70,7 +66,7 @@ Stream RunYuy2(const ZoomRequest& request) {
       request.outCapacity >= MaxStreamBytes(request.width, request.height)) {
     return ZoomAndEncode(request.yuy2Data, request.yuy2Data, request);
   }
-  HeapBuffer working(FrameBytes(request));
+  HeapBuffer working(FrameBytesOf(request));
   if (!working.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
   const Stream stream = ZoomAndEncode(request.yuy2Data, working.data(), request);
   if (stream.status == ZOOM_STATUS_OK && request.zoomedFrameTarget == ZOOM_FRAME_IN_PLACE) {
@@ -113,7 +109,7 @@ Stream RunJpeg(const ZoomRequest& request, ZoomResult& result) {
   // One block for the decoder's input copy and, unless the caller's frame
   // takes its place, the working frame (see ZoomJPEGEx).
   const bool ownFrame = request.zoomedFrameTarget != ZOOM_FRAME_SEPARATE;
-  const std::size_t frameBytes = ownFrame ? FrameBytes(request) : 0;
+  const std::size_t frameBytes = ownFrame ? FrameBytesOf(request) : 0;
   HeapBuffer working(frameBytes + DecodeInputBytes(request.jpegSize));
   if (!working.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
   uint8_t* frame = ownFrame ? working.data() : request.zoomedFrame;

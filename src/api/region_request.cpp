@@ -12,10 +12,6 @@ namespace {
 
 constexpr int64_t kDefaultPictureLimit = int64_t{8192} * 8192;
 
-int64_t FrameBytes(const ZoomRequest& request) {
-  return 2 * static_cast<int64_t>(request.width) * request.height;
-}
-
 bool Overlap(const uint8_t* a, int64_t aSize, const uint8_t* b, int64_t bSize) {
   if (a == nullptr || b == nullptr) return false;
   const auto start = [](const uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
@@ -42,7 +38,7 @@ int32_t CheckSource(const ZoomRequest& request, RegionSource source) {
         request.jpegSize >= 0 && (request.jpegData != nullptr || request.jpegSize == 0);
     return valid ? ZOOM_STATUS_OK : ZOOM_STATUS_BAD_SOURCE;
   }
-  const bool valid = request.yuy2Data != nullptr && request.yuy2Size >= FrameBytes(request);
+  const bool valid = request.yuy2Data != nullptr && request.yuy2Size >= static_cast<int64_t>(FrameBytesOf(request));
   return valid ? ZOOM_STATUS_OK : ZOOM_STATUS_BAD_SOURCE;
 }
 
@@ -56,7 +52,7 @@ int32_t CheckFrameTarget(const ZoomRequest& request, RegionSource source) {
     default:
       return ZOOM_STATUS_BAD_FRAME_TARGET;
   }
-  const int64_t bytes = FrameBytes(request);
+  const int64_t bytes = static_cast<int64_t>(FrameBytesOf(request));
   if (request.zoomedFrame == nullptr || request.zoomedFrameCapacity < bytes) {
     return ZOOM_STATUS_BAD_FRAME_TARGET;
   }
@@ -107,6 +103,10 @@ ZoomWindow WindowOf(const ZoomRequest& request) {
   const int32_t windowHeight = static_cast<int32_t>(static_cast<int64_t>(request.cropWidth) *
                                                     request.height / request.width);
   return {request.left, request.top, request.left + request.cropWidth, request.top + windowHeight};
+}
+
+std::size_t FrameBytesOf(const ZoomRequest& request) {
+  return 2 * static_cast<std::size_t>(request.width) * request.height;
 }
 
 int64_t PictureLimitOf(const ZoomRequest& request) {

@@ -2,6 +2,7 @@
 #ifndef JPEGZOOM_API_REGION_REQUEST_H
 #define JPEGZOOM_API_REGION_REQUEST_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "zoom/zoom_window.h"
@@ -24,6 +25,9 @@ ZoomWindow WindowOf(const ZoomRequest& request);
 
 // maxPicturePixels, or its default when 0.
 int64_t PictureLimitOf(const ZoomRequest& request);
+
+// The bytes of a YUY2 frame of the request's size.
+std::size_t FrameBytesOf(const ZoomRequest& request);
 
 }  // namespace jpegzoom
 
