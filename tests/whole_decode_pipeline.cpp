@@ -11,6 +11,14 @@
 
 namespace jpegzoom::testing {
 
+bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
+  std::vector<uint8_t> inputCopy(DecodeInputBytes(jpegSize));
+  DecodeLimits limits;
+  limits.everyRow = true;
+  return DecodeJpegToYuy2Checked(jpegData, jpegSize, area, limits, inputCopy.data()).outcome !=
+         DecodeOutcome::kNoMemory;
+}
+
 std::vector<uint8_t> ZoomJpegByWholeDecode(const uint8_t* jpegData, int32_t jpegSize,
                                            int32_t cropWidth, int32_t width, int32_t height) {
   std::vector<uint8_t> out(1);

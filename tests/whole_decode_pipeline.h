@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode/yuy2_area.h"
+
 namespace jpegzoom::testing {
+
+// DecodeJpegToYuy2 with every row decoded, into an input copy of its own.
+// False when working memory could not be obtained.
+bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
 
 // What ZoomJPEGEx must write, made the straightforward way: every row of the
 // JPEG decoded into the whole frame (black where no picture lands), then the

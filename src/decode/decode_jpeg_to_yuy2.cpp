@@ -18,7 +18,6 @@ extern "C" {
 #include "decode/limit_jpeg_rows.h"
 #include "decode/pack_decoded_picture.h"
 #include "decode/pack_picture_to_yuy2.h"
-#include "support/heap_buffer.h"
 
 namespace jpegzoom {
 namespace {
@@ -134,8 +133,7 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, const Yuy2Area& area,
 }
 
 Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                      const DecodeLimits& limits, bool onlyAreaRows, uint8_t* input,
-                      DecodeReport& report) {
+                      const DecodeLimits& limits, uint8_t* input, DecodeReport& report) {
   if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
   const int32_t size = std::min(jpegSize, kMaxPacketBytes);
   JpegFrameSize declared{};
@@ -154,7 +152,8 @@ Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
   std::memcpy(input, jpegData, static_cast<std::size_t>(size));
   std::memset(input + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
   // Rows below the area would be decoded only to be left unread.
-  const bool rowsLimited = onlyAreaRows && LimitJpegToRows(input, size, area.width, area.rows);
+  const bool rowsLimited =
+      !limits.everyRow && LimitJpegToRows(input, size, area.width, area.rows);
 
   Outcome outcome = DecodeWithOwnDecoder(input, size, area, limits, limits.reportDamage, report);
   if (outcome == Outcome::kNoPicture && limits.reportDamage) {
@@ -166,11 +165,24 @@ Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
   return outcome;
 }
 
-DecodeReport DecodeAndReport(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                             const DecodeLimits& limits, bool onlyAreaRows, uint8_t* inputCopy) {
+}  // namespace
+
+std::size_t DecodeInputBytes(int32_t jpegSize) {
+  return static_cast<std::size_t>(std::clamp(jpegSize, 0, kMaxPacketBytes)) +
+         AV_INPUT_BUFFER_PADDING_SIZE;
+}
+
+bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
+                      uint8_t* inputCopy) {
+  return DecodeJpegToYuy2Checked(jpegData, jpegSize, area, DecodeLimits{}, inputCopy).outcome !=
+         DecodeOutcome::kNoMemory;
+}
+
+DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
+                                     const Yuy2Area& area, const DecodeLimits& limits,
+                                     uint8_t* inputCopy) {
   DecodeReport report;
-  const Outcome outcome =
-      DecodeAndPack(jpegData, jpegSize, area, limits, onlyAreaRows, inputCopy, report);
+  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area, limits, inputCopy, report);
   if (report.outcome == DecodeOutcome::kTooLarge) return report;
   if (outcome == Outcome::kNoMemory) {
     report.outcome = DecodeOutcome::kNoMemory;
@@ -182,32 +194,6 @@ DecodeReport DecodeAndReport(const uint8_t* jpegData, int32_t jpegSize, const Yu
   }
   report.outcome = DecodeOutcome::kPicture;
   return report;
-}
-
-}  // namespace
-
-std::size_t DecodeInputBytes(int32_t jpegSize) {
-  return static_cast<std::size_t>(std::clamp(jpegSize, 0, kMaxPacketBytes)) +
-         AV_INPUT_BUFFER_PADDING_SIZE;
-}
-
-bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                      uint8_t* inputCopy) {
-  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, true, inputCopy).outcome !=
-         DecodeOutcome::kNoMemory;
-}
-
-bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area) {
-  HeapBuffer inputCopy(DecodeInputBytes(jpegSize));
-  if (!inputCopy.ok()) return false;
-  return DecodeAndReport(jpegData, jpegSize, area, DecodeLimits{}, false, inputCopy.data())
-             .outcome != DecodeOutcome::kNoMemory;
-}
-
-DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
-                                     const Yuy2Area& area, const DecodeLimits& limits,
-                                     uint8_t* inputCopy) {
-  return DecodeAndReport(jpegData, jpegSize, area, limits, true, inputCopy);
 }
 
 }  // namespace jpegzoom

@@ -33,6 +33,9 @@ struct DecodeLimits {
   // Tell a stream the decoder had to conceal errors in from a sound one. A
   // stream it rejects at its first error is decoded once more, concealing.
   bool reportDamage = false;
+  // Decode every row, also those below the area: the straightforward decode
+  // that stopping early must match, kept as its oracle.
+  bool everyRow = false;
 };
 
 enum class DecodeOutcome { kPicture, kNoPicture, kTooLarge, kNoMemory };
@@ -54,10 +57,6 @@ struct DecodeReport {
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
                                      const Yuy2Area& area, const DecodeLimits& limits,
                                      uint8_t* inputCopy);
-
-// DecodeJpegToYuy2 decoding every row, into an input copy of its own: the
-// straightforward decode that the partial one must match, kept as its oracle.
-bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
 
 }  // namespace jpegzoom
 
