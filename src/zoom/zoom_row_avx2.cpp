@@ -70,6 +70,12 @@ void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
   ZoomRowEight(columns, begin, end, row, out);
 }
 
+void ZoomRowPairAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                   const ZoomRowSources& first, const ZoomRowSources& second, uint8_t* outFirst,
+                   uint8_t* outSecond) {
+  ZoomRowPair(columns, begin, end, first, second, outFirst, outSecond);
+}
+
 }  // namespace jpegzoom
 
 #endif

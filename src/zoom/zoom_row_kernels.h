@@ -29,6 +29,12 @@ inline constexpr int32_t kZoomRowReadMargin = 32;
 using ZoomRowKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_t end,
                                const ZoomRowSources& row, uint8_t* out);
 
+// Writes output columns [begin, end) of two rows that both have a lower
+// source row with weight; faster where their source rows overlap.
+using ZoomRowPairKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_t end,
+                                   const ZoomRowSources& first, const ZoomRowSources& second,
+                                   uint8_t* outFirst, uint8_t* outSecond);
+
 void ZoomRowScalar(const ZoomColumns& columns, int32_t begin, int32_t end,
                    const ZoomRowSources& row, uint8_t* out);
 #if defined(JPEGZOOM_X86)
@@ -39,6 +45,12 @@ void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);
 void ZoomRowAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
                    const ZoomRowSources& row, uint8_t* out);
+void ZoomRowPairAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                     const ZoomRowSources& first, const ZoomRowSources& second, uint8_t* outFirst,
+                     uint8_t* outSecond);
+void ZoomRowPairAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
+                       const ZoomRowSources& first, const ZoomRowSources& second,
+                       uint8_t* outFirst, uint8_t* outSecond);
 #elif defined(JPEGZOOM_ARM64)
 void ZoomRowNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);

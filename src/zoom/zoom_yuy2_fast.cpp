@@ -18,28 +18,31 @@ namespace {
 struct Kernels {
   ZoomRowKernel vectorRow;
   DyadicKernels dyadic;
+  ZoomRowPairKernel vectorPair;  // or none
 };
 
 // The one place where the instruction set picks the kernels.
 Kernels SelectKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
   if (level == SimdLevel::kAvx512) {
-    return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}};
+    return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
+            ZoomRowPairAvx512};
   }
   if (level == SimdLevel::kAvx2) {
-    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}};
+    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
+            ZoomRowPairAvx2};
   }
   if (level == SimdLevel::kSse2) {
-    return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}};
+    return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}, nullptr};
   }
 #elif defined(JPEGZOOM_ARM64)
   if (level == SimdLevel::kNeon) {
-    return {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}};
+    return {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}, nullptr};
   }
 #else
   (void)level;
 #endif
-  return {ZoomRowScalar, {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar}};
+  return {ZoomRowScalar, {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar}, nullptr};
 }
 
 // Source rows (clamped into the frame) and vertical weights of one output row.
@@ -97,6 +100,17 @@ void ZoomRow(const ZoomColumns& columns, ZoomRowKernel vectorKernel, const ZoomR
   ZoomRowScalar(columns, columns.vectorEnd, columns.width, row, out);
 }
 
+void ZoomRowPair(const ZoomColumns& columns, ZoomRowPairKernel vectorKernel,
+                 const ZoomRowSources& first, const ZoomRowSources& second, uint8_t* outFirst,
+                 uint8_t* outSecond) {
+  ZoomRowScalar(columns, 0, columns.vectorBegin, first, outFirst);
+  ZoomRowScalar(columns, 0, columns.vectorBegin, second, outSecond);
+  vectorKernel(columns, columns.vectorBegin, columns.vectorEnd, first, second, outFirst,
+               outSecond);
+  ZoomRowScalar(columns, columns.vectorEnd, columns.width, first, outFirst);
+  ZoomRowScalar(columns, columns.vectorEnd, columns.width, second, outSecond);
+}
+
 }  // namespace
 
 int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height,
@@ -149,6 +163,10 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
   if (dyadicBits >= 0) {
     dyadic = BuildDyadicRows(dyadicStorage.data(), columns, k, dyadicBits, kernels.dyadic);
   }
+  const auto sourcesOf = [&](const RowPlan& plan) {
+    return ZoomRowSources{source + rowBytes * plan.upper, source + rowBytes * plan.lower, plan.fy,
+                          plan.wy};
+  };
   // `previous` is the row written just before, or -1.
   const auto writeRow = [&](int32_t i, int32_t previous) {
     const RowPlan& plan = plans[i];
@@ -163,14 +181,34 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
     if (dyadicBits >= 0) {
       ZoomRowDyadic(dyadic, source, rowBytes, plan.upper, plan.lower, plan.fy, out);
     } else {
-      ZoomRow(columns, kernels.vectorRow,
-              {source + rowBytes * plan.upper, source + rowBytes * plan.lower, plan.fy, plan.wy},
-              out);
+      ZoomRow(columns, kernels.vectorRow, sourcesOf(plan), out);
     }
     if (readsItself) std::memcpy(destination, out, rowBytes);
   };
 
-  for (int32_t i = height - 1; i >= order.split; --i) writeRow(i, i + 1 < height ? i + 1 : -1);
+  // Rows i - 1 and i of the bottom-up part in one pass: both blend two
+  // source rows, neither is a copy of the row before it, and neither reads a
+  // row the pass rewrites.
+  const auto pairsWithRowAbove = [&](int32_t i) {
+    if (kernels.vectorPair == nullptr || dyadicBits >= 0 || i - 1 < order.split) return false;
+    const RowPlan& first = plans[i - 1];
+    const RowPlan& second = plans[i];
+    if (first.fy == 0.0 || second.fy == 0.0 || SameSources(first, second) ||
+        (i + 1 < height && SameSources(second, plans[i + 1]))) {
+      return false;
+    }
+    return !readsOwnOutput || std::max(HighestRead(first), HighestRead(second)) < i - 1;
+  };
+
+  for (int32_t i = height - 1; i >= order.split; --i) {
+    if (pairsWithRowAbove(i)) {
+      ZoomRowPair(columns, kernels.vectorPair, sourcesOf(plans[i - 1]), sourcesOf(plans[i]),
+                  outputRow(i - 1), outputRow(i));
+      --i;
+    } else {
+      writeRow(i, i + 1 < height ? i + 1 : -1);
+    }
+  }
   for (int32_t i = 0; i < order.split; ++i) writeRow(i, i - 1);
   if (order.heldEnd > order.split) {
     std::memcpy(target + rowBytes * order.split, held.data(), held.size());
