@@ -30,4 +30,11 @@
 #define JPEGZOOM_ALWAYS_INLINE inline
 #endif
 
+// The same for a lambda, placed after its parameter list and target.
+#if defined(__GNUC__) || defined(__clang__)
+#define JPEGZOOM_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define JPEGZOOM_INLINE_LAMBDA
+#endif
+
 #endif

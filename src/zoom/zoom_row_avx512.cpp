@@ -6,6 +6,8 @@
 #if defined(JPEGZOOM_X86)
 #include <immintrin.h>
 
+#include <utility>
+
 #include "zoom/zoom_row_eight_avx2.h"
 
 namespace jpegzoom {
@@ -62,10 +64,9 @@ void ZoomRowAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
   ZoomRowEight(columns, begin, end, row, out);
 }
 
-void ZoomRowPairAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
-                   const ZoomRowSources& first, const ZoomRowSources& second, uint8_t* outFirst,
-                   uint8_t* outSecond) {
-  ZoomRowPair(columns, begin, end, first, second, outFirst, outSecond);
+void ZoomRowRunAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
+                  const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
+  ZoomRowRun(columns, begin, end, rows, count, shared, outs);
 }
 
 }  // namespace jpegzoom

@@ -29,49 +29,68 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowEight(const ZoomColumns& c, int32_t begin, in
   }
 }
 
-// Two output rows a step whose sources overlap: kShared, the same two source
-// rows (with other weights), or kChained, the second's upper row being the
-// first's lower one. Each source row's samples are loaded once, and the
-// widening and products the two rows have in common are formed once too (the
-// same operations on the same values, so the bytes do not change). Both rows
-// have a lower row with weight (fy != 0).
-enum class RowOverlap { kShared, kChained };
-
-template <RowOverlap kOverlap>
-JPEGZOOM_KERNEL_TARGET void ZoomRowPairEight(const ZoomColumns& c, int32_t begin, int32_t end,
-                                             const ZoomRowSources& first,
-                                             const ZoomRowSources& second, uint8_t* outFirst,
-                                             uint8_t* outSecond) {
-  const Blends::Weights w1 = Blends::RowWeights(first.fy, first.wy);
-  const Blends::Weights w2 = Blends::RowWeights(second.fy, second.wy);
+// Consecutive output rows a step, each of which blends two source rows and
+// either shares both with the row before it or has that row's lower row as
+// its upper one: bit r - 1 of kShared says which for row r. Each source row's
+// samples are loaded once, and the widening and products the rows have in
+// common are formed once too (the same operations on the same values, so the
+// bytes do not change).
+template <int32_t kRows, uint32_t kShared>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRunEight(const ZoomColumns& c, int32_t begin, int32_t end,
+                                            const ZoomRowSources* rows, uint8_t* const* outs) {
+  Blends::Weights w[kRows];
+  for (int32_t r = 0; r < kRows; ++r) w[r] = Blends::RowWeights(rows[r].fy, rows[r].wy);
   for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end; j += 8, group += 2) {
-    const Samples8 a = LoadSamples8(first.upper, c, j, group);
-    const Samples8 b = LoadSamples8(first.lower, c, j, group);
-    const Samples8 d = kOverlap == RowOverlap::kShared ? b : LoadSamples8(second.lower, c, j, group);
-    const Samples8& upper2 = kOverlap == RowOverlap::kShared ? a : b;
-    const auto blendRow = [&](const Samples8& p, const Samples8& q, const Blends::Weights& w,
-                              uint8_t* out) JPEGZOOM_KERNEL_TARGET {
-      StorePixelPairs8(
-          out + 2 * j,
-          Blends::Blend8(p.lumaLeft, p.lumaRight, q.lumaLeft, q.lumaRight, c.lumaFx + j,
-                         c.lumaWx + j, w),
-          Blends::Blend8(p.uLeft, p.uRight, q.uLeft, q.uRight, c.chromaFx + j, c.chromaWx + j, w),
-          Blends::Blend8(p.vLeft, p.vRight, q.vLeft, q.vRight, c.chromaFx + j, c.chromaWx + j, w));
+    Samples8 upper = LoadSamples8(rows[0].upper, c, j, group);
+    Samples8 lower = LoadSamples8(rows[0].lower, c, j, group);
+    const auto blendRow = [&](int32_t r) JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
+      StorePixelPairs8(outs[r] + 2 * j,
+                       Blends::Blend8(upper.lumaLeft, upper.lumaRight, lower.lumaLeft,
+                                      lower.lumaRight, c.lumaFx + j, c.lumaWx + j, w[r]),
+                       Blends::Blend8(upper.uLeft, upper.uRight, lower.uLeft, lower.uRight,
+                                      c.chromaFx + j, c.chromaWx + j, w[r]),
+                       Blends::Blend8(upper.vLeft, upper.vRight, lower.vLeft, lower.vRight,
+                                      c.chromaFx + j, c.chromaWx + j, w[r]));
     };
-    blendRow(a, b, w1, outFirst);
-    blendRow(upper2, d, w2, outSecond);
+    const auto nextRow = [&](int32_t r, bool shared)
+                             JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
+      if (!shared) {
+        upper = lower;
+        lower = LoadSamples8(rows[r].lower, c, j, group);
+      }
+      blendRow(r);
+    };
+    blendRow(0);
+    // Unrolled, so that each row's sharing is known when it is compiled.
+    [&]<int32_t... r>(std::integer_sequence<int32_t, r...>)
+        JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
+          (nextRow(r + 1, ((kShared >> r) & 1) != 0), ...);
+        }(std::make_integer_sequence<int32_t, kRows - 1>());
   }
 }
 
-JPEGZOOM_KERNEL_TARGET void ZoomRowPair(const ZoomColumns& c, int32_t begin, int32_t end,
-                                        const ZoomRowSources& first, const ZoomRowSources& second,
-                                        uint8_t* outFirst, uint8_t* outSecond) {
-  if (second.upper == first.upper && second.lower == first.lower) {
-    ZoomRowPairEight<RowOverlap::kShared>(c, begin, end, first, second, outFirst, outSecond);
-  } else if (second.upper == first.lower) {
-    ZoomRowPairEight<RowOverlap::kChained>(c, begin, end, first, second, outFirst, outSecond);
-  } else {
-    ZoomRowEight(c, begin, end, first, outFirst);
-    ZoomRowEight(c, begin, end, second, outSecond);
+template <int32_t kRows, uint32_t... kPatterns>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRunOf(uint32_t shared, const ZoomColumns& c, int32_t begin,
+                                         int32_t end, const ZoomRowSources* rows,
+                                         uint8_t* const* outs,
+                                         std::integer_sequence<uint32_t, kPatterns...>) {
+  ((shared == kPatterns ? ZoomRowRunEight<kRows, kPatterns>(c, begin, end, rows, outs) : void()),
+   ...);
+}
+
+// kRows from 2 to kMaxRowRun; `shared` as kShared above.
+JPEGZOOM_KERNEL_TARGET void ZoomRowRun(const ZoomColumns& c, int32_t begin, int32_t end,
+                                       const ZoomRowSources* rows, int32_t count, uint32_t shared,
+                                       uint8_t* const* outs) {
+  switch (count) {
+    case 2:
+      return ZoomRowRunOf<2>(shared, c, begin, end, rows, outs,
+                             std::make_integer_sequence<uint32_t, 2>());
+    case 3:
+      return ZoomRowRunOf<3>(shared, c, begin, end, rows, outs,
+                             std::make_integer_sequence<uint32_t, 4>());
+    default:
+      return ZoomRowRunOf<4>(shared, c, begin, end, rows, outs,
+                             std::make_integer_sequence<uint32_t, 8>());
   }
 }

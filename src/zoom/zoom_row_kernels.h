@@ -29,11 +29,14 @@ inline constexpr int32_t kZoomRowReadMargin = 32;
 using ZoomRowKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_t end,
                                const ZoomRowSources& row, uint8_t* out);
 
-// Writes output columns [begin, end) of two rows that both have a lower
-// source row with weight; faster where their source rows overlap.
-using ZoomRowPairKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_t end,
-                                   const ZoomRowSources& first, const ZoomRowSources& second,
-                                   uint8_t* outFirst, uint8_t* outSecond);
+// Writes output columns [begin, end) of `count` consecutive output rows
+// (2 to kMaxRowRun), each of which has a lower source row with weight and
+// either the same source rows as the row before it (bit r - 1 of `shared` set
+// for row r) or that row's lower row as its upper one.
+inline constexpr int32_t kMaxRowRun = 4;
+using ZoomRowRunKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_t end,
+                                  const ZoomRowSources* rows, int32_t count, uint32_t shared,
+                                  uint8_t* const* outs);
 
 void ZoomRowScalar(const ZoomColumns& columns, int32_t begin, int32_t end,
                    const ZoomRowSources& row, uint8_t* out);
@@ -45,12 +48,12 @@ void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);
 void ZoomRowAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
                    const ZoomRowSources& row, uint8_t* out);
-void ZoomRowPairAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
-                     const ZoomRowSources& first, const ZoomRowSources& second, uint8_t* outFirst,
-                     uint8_t* outSecond);
-void ZoomRowPairAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
-                       const ZoomRowSources& first, const ZoomRowSources& second,
-                       uint8_t* outFirst, uint8_t* outSecond);
+void ZoomRowRunAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                    const ZoomRowSources* rows, int32_t count, uint32_t shared,
+                    uint8_t* const* outs);
+void ZoomRowRunAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
+                      const ZoomRowSources* rows, int32_t count, uint32_t shared,
+                      uint8_t* const* outs);
 #elif defined(JPEGZOOM_ARM64)
 void ZoomRowNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);

@@ -18,7 +18,7 @@ namespace {
 struct Kernels {
   ZoomRowKernel vectorRow;
   DyadicKernels dyadic;
-  ZoomRowPairKernel vectorPair;  // or none
+  ZoomRowRunKernel vectorRun;  // or none
 };
 
 // The one place where the instruction set picks the kernels.
@@ -26,11 +26,11 @@ Kernels SelectKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
   if (level == SimdLevel::kAvx512) {
     return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
-            ZoomRowPairAvx512};
+            ZoomRowRunAvx512};
   }
   if (level == SimdLevel::kAvx2) {
     return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
-            ZoomRowPairAvx2};
+            ZoomRowRunAvx2};
   }
   if (level == SimdLevel::kSse2) {
     return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}, nullptr};
@@ -100,15 +100,23 @@ void ZoomRow(const ZoomColumns& columns, ZoomRowKernel vectorKernel, const ZoomR
   ZoomRowScalar(columns, columns.vectorEnd, columns.width, row, out);
 }
 
-void ZoomRowPair(const ZoomColumns& columns, ZoomRowPairKernel vectorKernel,
-                 const ZoomRowSources& first, const ZoomRowSources& second, uint8_t* outFirst,
-                 uint8_t* outSecond) {
-  ZoomRowScalar(columns, 0, columns.vectorBegin, first, outFirst);
-  ZoomRowScalar(columns, 0, columns.vectorBegin, second, outSecond);
-  vectorKernel(columns, columns.vectorBegin, columns.vectorEnd, first, second, outFirst,
-               outSecond);
-  ZoomRowScalar(columns, columns.vectorEnd, columns.width, first, outFirst);
-  ZoomRowScalar(columns, columns.vectorEnd, columns.width, second, outSecond);
+void ZoomRowRun(const ZoomColumns& columns, ZoomRowRunKernel vectorKernel,
+                const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
+  for (int32_t r = 0; r < count; ++r) ZoomRowScalar(columns, 0, columns.vectorBegin, rows[r], outs[r]);
+  vectorKernel(columns, columns.vectorBegin, columns.vectorEnd, rows, count, shared, outs);
+  for (int32_t r = 0; r < count; ++r) {
+    ZoomRowScalar(columns, columns.vectorEnd, columns.width, rows[r], outs[r]);
+  }
+}
+
+// How the source rows of `lower`, the output row below `upper`, follow from
+// those of `upper` in a run of the row-run kernel: shared, chained or neither.
+enum class RunStep { kShared, kChained, kNone };
+
+RunStep StepBetween(const RowPlan& upper, const RowPlan& lower) {
+  if (upper.fy == 0.0 || lower.fy == 0.0 || SameSources(upper, lower)) return RunStep::kNone;
+  if (lower.upper == upper.upper && lower.lower == upper.lower) return RunStep::kShared;
+  return lower.upper == upper.lower ? RunStep::kChained : RunStep::kNone;
 }
 
 }  // namespace
@@ -186,28 +194,47 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
     if (readsItself) std::memcpy(destination, out, rowBytes);
   };
 
-  // Rows i - 1 and i of the bottom-up part in one pass: both blend two
-  // source rows, neither is a copy of the row before it, and neither reads a
-  // row the pass rewrites.
-  const auto pairsWithRowAbove = [&](int32_t i) {
-    if (kernels.vectorPair == nullptr || dyadicBits >= 0 || i - 1 < order.split) return false;
-    const RowPlan& first = plans[i - 1];
-    const RowPlan& second = plans[i];
-    if (first.fy == 0.0 || second.fy == 0.0 || SameSources(first, second) ||
-        (i + 1 < height && SameSources(second, plans[i + 1]))) {
-      return false;
+  // Rows of the bottom-up part that end at row i and go through the row-run
+  // kernel together: none of them is a copy of the row below it, and none
+  // reads a row the run rewrites.
+  const auto runEndingAt = [&](int32_t i) {
+    if (kernels.vectorRun == nullptr || dyadicBits >= 0 || plans[i].fy == 0.0 ||
+        (i + 1 < height && SameSources(plans[i], plans[i + 1]))) {
+      return 1;
     }
-    return !readsOwnOutput || std::max(HighestRead(first), HighestRead(second)) < i - 1;
+    int32_t top = i;
+    int32_t highestRead = HighestRead(plans[i]);
+    while (i - top + 1 < kMaxRowRun && top - 1 >= order.split &&
+           StepBetween(plans[top - 1], plans[top]) != RunStep::kNone) {
+      const int32_t reads = std::max(highestRead, HighestRead(plans[top - 1]));
+      if (readsOwnOutput && reads >= top - 1) break;
+      highestRead = reads;
+      --top;
+    }
+    return i - top + 1;
+  };
+  const auto writeRun = [&](int32_t top, int32_t count) {
+    ZoomRowSources rows[kMaxRowRun];
+    uint8_t* outs[kMaxRowRun];
+    uint32_t shared = 0;
+    for (int32_t r = 0; r < count; ++r) {
+      rows[r] = sourcesOf(plans[top + r]);
+      outs[r] = outputRow(top + r);
+      if (r > 0 && StepBetween(plans[top + r - 1], plans[top + r]) == RunStep::kShared) {
+        shared |= 1u << (r - 1);
+      }
+    }
+    ZoomRowRun(columns, kernels.vectorRun, rows, count, shared, outs);
   };
 
-  for (int32_t i = height - 1; i >= order.split; --i) {
-    if (pairsWithRowAbove(i)) {
-      ZoomRowPair(columns, kernels.vectorPair, sourcesOf(plans[i - 1]), sourcesOf(plans[i]),
-                  outputRow(i - 1), outputRow(i));
-      --i;
+  for (int32_t i = height - 1; i >= order.split;) {
+    const int32_t count = runEndingAt(i);
+    if (count > 1) {
+      writeRun(i - count + 1, count);
     } else {
       writeRow(i, i + 1 < height ? i + 1 : -1);
     }
+    i -= count;
   }
   for (int32_t i = 0; i < order.split; ++i) writeRow(i, i - 1);
   if (order.heldEnd > order.split) {
