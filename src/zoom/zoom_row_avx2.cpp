@@ -61,6 +61,7 @@ struct Blends {
   }
 };
 
+#include "zoom/zoom_row_run-inl.h"
 #include "zoom/zoom_row_eight-inl.h"
 
 #undef JPEGZOOM_KERNEL_TARGET
@@ -74,7 +75,7 @@ void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
 
 void ZoomRowRunAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                   const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
-  ZoomRowRun(columns, begin, end, rows, count, shared, outs);
+  ZoomRowRun<EightColumns>(columns, begin, end, rows, count, shared, outs);
 }
 
 }  // namespace jpegzoom

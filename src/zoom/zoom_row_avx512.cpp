@@ -53,6 +53,7 @@ struct Blends {
   }
 };
 
+#include "zoom/zoom_row_run-inl.h"
 #include "zoom/zoom_row_eight-inl.h"
 
 #undef JPEGZOOM_KERNEL_TARGET
@@ -66,7 +67,7 @@ void ZoomRowAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
 
 void ZoomRowRunAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
                   const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
-  ZoomRowRun(columns, begin, end, rows, count, shared, outs);
+  ZoomRowRun<EightColumns>(columns, begin, end, rows, count, shared, outs);
 }
 
 }  // namespace jpegzoom

@@ -43,6 +43,9 @@ void ZoomRowScalar(const ZoomColumns& columns, int32_t begin, int32_t end,
 #if defined(JPEGZOOM_X86)
 void ZoomRowSse2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);
+void ZoomRowRunSse2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                    const ZoomRowSources* rows, int32_t count, uint32_t shared,
+                    uint8_t* const* outs);
 // Eight columns a step; vectorEnd - vectorBegin is a multiple of 8.
 void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);
@@ -57,6 +60,9 @@ void ZoomRowRunAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
 #elif defined(JPEGZOOM_ARM64)
 void ZoomRowNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out);
+void ZoomRowRunNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
+                    const ZoomRowSources* rows, int32_t count, uint32_t shared,
+                    uint8_t* const* outs);
 #endif
 
 }  // namespace jpegzoom

@@ -5,6 +5,8 @@
 #include "zoom/zoom_dyadic_rows.h"
 #include "zoom/zoom_row_kernels.h"
 
+#include <utility>
+
 #if defined(JPEGZOOM_ARM64)
 #include <arm_neon.h>
 
@@ -122,6 +124,7 @@ struct Lanes {
   }
 };
 
+#include "zoom/zoom_row_run-inl.h"
 #include "zoom/zoom_row_vector-inl.h"
 
 // Eight pixels a register of 16-bit lanes.
@@ -167,6 +170,11 @@ void StoreFourBlends(uint16_t* p, int32x4_t sums) {
 void ZoomRowNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out) {
   ZoomRowVector(columns, begin, end, row, out);
+}
+
+void ZoomRowRunNeon(const ZoomColumns& columns, int32_t begin, int32_t end,
+                  const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
+  ZoomRowRun<FourColumns>(columns, begin, end, rows, count, shared, outs);
 }
 
 // Four columns a step: 4-byte reads put each column's left and right samples

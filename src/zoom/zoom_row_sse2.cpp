@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "zoom/zoom_row_kernels.h"
 
+#include <utility>
+
 #if defined(JPEGZOOM_X86)
 #include <emmintrin.h>
 
@@ -63,6 +65,7 @@ struct Lanes {
   }
 };
 
+#include "zoom/zoom_row_run-inl.h"
 #include "zoom/zoom_row_vector-inl.h"
 
 #undef JPEGZOOM_KERNEL_TARGET
@@ -72,6 +75,11 @@ struct Lanes {
 void ZoomRowSse2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out) {
   ZoomRowVector(columns, begin, end, row, out);
+}
+
+void ZoomRowRunSse2(const ZoomColumns& columns, int32_t begin, int32_t end,
+                  const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
+  ZoomRowRun<FourColumns>(columns, begin, end, rows, count, shared, outs);
 }
 
 }  // namespace jpegzoom

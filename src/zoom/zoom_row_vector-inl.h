@@ -34,3 +34,7 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, i
     StoreTwoPixelPairs(out + 2 * j, y, u, v);
   }
 }
+
+// The four-column step of the row-run kernel (zoom_row_run-inl.h).
+using FourColumns = RunStep<4, &Lanes::RowWeights, &Lanes::LoadSamples, &Lanes::Blend4,
+                            &StoreTwoPixelPairs>;

@@ -33,11 +33,11 @@ Kernels SelectKernels(SimdLevel level) {
             ZoomRowRunAvx2};
   }
   if (level == SimdLevel::kSse2) {
-    return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}, nullptr};
+    return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}, ZoomRowRunSse2};
   }
 #elif defined(JPEGZOOM_ARM64)
   if (level == SimdLevel::kNeon) {
-    return {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}, nullptr};
+    return {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}, ZoomRowRunNeon};
   }
 #else
   (void)level;

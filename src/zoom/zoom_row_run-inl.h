@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The row-run kernel of the general zoom: consecutive output rows a pass,
+// each of which blends two source rows and either shares both with the row
+// before it or has that row's lower row as its upper one (bit r - 1 of
+// kShared says which for row r). Each source row's samples are loaded once,
+// and the widening and products the rows have in common are formed once too:
+// the same operations on the same values, so the bytes do not change.
+// Included in an anonymous namespace by each kernel's file, after it defines
+// JPEGZOOM_KERNEL_TARGET; the file describes its step as a RunStep.
+
+// kColumns columns a step (a multiple of 4), with the kernel's own functions:
+//   Weights kRowWeights(fy, wy)
+//   Samples kLoad(row, columns, j, group)          group = (j - vectorBegin) / 4
+//   Ints kBlend(p00, p10, p01, p11, fx, wx, weights)   the truncated blends
+//   void kStore(out, y, u, v)                       the step's pixels
+template <int32_t kColumnsPerStep, auto kRowWeights, auto kLoad, auto kBlend, auto kStore>
+struct RunStep {
+  static constexpr int32_t kColumns = kColumnsPerStep;
+  using Weights = decltype(kRowWeights(0.0, 1.0));
+  using Samples = decltype(kLoad(nullptr, std::declval<const ZoomColumns&>(), 0, 0));
+  JPEGZOOM_KERNEL_TARGET static Weights RowWeights(double fy, double wy) {
+    return kRowWeights(fy, wy);
+  }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static Samples Load(const uint8_t* row,
+                                                                    const ZoomColumns& c,
+                                                                    int32_t j, int32_t group) {
+    return kLoad(row, c, j, group);
+  }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static void Blend(const ZoomColumns& c, int32_t j,
+                                                                  const Samples& upper,
+                                                                  const Samples& lower,
+                                                                  const Weights& w, uint8_t* out) {
+    kStore(out + 2 * j,
+           kBlend(upper.lumaLeft, upper.lumaRight, lower.lumaLeft, lower.lumaRight, c.lumaFx + j,
+                  c.lumaWx + j, w),
+           kBlend(upper.uLeft, upper.uRight, lower.uLeft, lower.uRight, c.chromaFx + j,
+                  c.chromaWx + j, w),
+           kBlend(upper.vLeft, upper.vRight, lower.vLeft, lower.vRight, c.chromaFx + j,
+                  c.chromaWx + j, w));
+  }
+};
+
+template <class Step, int32_t kRows, uint32_t kShared>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRunSteps(const ZoomColumns& c, int32_t begin, int32_t end,
+                                            const ZoomRowSources* rows, uint8_t* const* outs) {
+  typename Step::Weights w[kRows];
+  for (int32_t r = 0; r < kRows; ++r) w[r] = Step::RowWeights(rows[r].fy, rows[r].wy);
+  for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end;
+       j += Step::kColumns, group += Step::kColumns / 4) {
+    typename Step::Samples upper = Step::Load(rows[0].upper, c, j, group);
+    typename Step::Samples lower = Step::Load(rows[0].lower, c, j, group);
+    const auto nextRow = [&](int32_t r, bool shared)
+                             JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
+      if (!shared) {
+        upper = lower;
+        lower = Step::Load(rows[r].lower, c, j, group);
+      }
+      Step::Blend(c, j, upper, lower, w[r], outs[r]);
+    };
+    Step::Blend(c, j, upper, lower, w[0], outs[0]);
+    // Unrolled, so that each row's sharing is known when it is compiled.
+    [&]<int32_t... r>(std::integer_sequence<int32_t, r...>)
+        JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
+          (nextRow(r + 1, ((kShared >> r) & 1) != 0), ...);
+        }(std::make_integer_sequence<int32_t, kRows - 1>());
+  }
+}
+
+template <class Step, int32_t kRows, uint32_t... kPatterns>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRunOf(uint32_t shared, const ZoomColumns& c, int32_t begin,
+                                         int32_t end, const ZoomRowSources* rows,
+                                         uint8_t* const* outs,
+                                         std::integer_sequence<uint32_t, kPatterns...>) {
+  ((shared == kPatterns ? ZoomRowRunSteps<Step, kRows, kPatterns>(c, begin, end, rows, outs)
+                        : void()),
+   ...);
+}
+
+// count from 2 to kMaxRowRun; `shared` as kShared above.
+template <class Step>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRun(const ZoomColumns& c, int32_t begin, int32_t end,
+                                       const ZoomRowSources* rows, int32_t count, uint32_t shared,
+                                       uint8_t* const* outs) {
+  static_assert(kMaxRowRun == 4, "one case per run length");
+  switch (count) {
+    case 2:
+      return ZoomRowRunOf<Step, 2>(shared, c, begin, end, rows, outs,
+                                   std::make_integer_sequence<uint32_t, 2>());
+    case 3:
+      return ZoomRowRunOf<Step, 3>(shared, c, begin, end, rows, outs,
+                                   std::make_integer_sequence<uint32_t, 4>());
+    default:
+      return ZoomRowRunOf<Step, 4>(shared, c, begin, end, rows, outs,
+                                   std::make_integer_sequence<uint32_t, 8>());
+  }
+}
