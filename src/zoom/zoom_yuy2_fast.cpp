@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/heap_buffer.h"
@@ -194,24 +195,35 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
     if (readsItself) std::memcpy(destination, out, rowBytes);
   };
 
-  // Rows of the bottom-up part that end at row i and go through the row-run
-  // kernel together: none of them is a copy of the row below it, and none
-  // reads a row the run rewrites.
-  const auto runEndingAt = [&](int32_t i) {
-    if (kernels.vectorRun == nullptr || dyadicBits >= 0 || plans[i].fy == 0.0 ||
-        (i + 1 < height && SameSources(plans[i], plans[i + 1]))) {
+  // How many rows from `first` on, going by `step` (-1 up, +1 down) and not
+  // reaching `end`, go through the row-run kernel together: none of them is a
+  // copy of the row written before it, and none reads a row the run rewrites.
+  // Rows written up read only rows at or above themselves, rows written down
+  // only rows at or below, so the reads nearest the run's growing end decide.
+  const auto runFrom = [&](int32_t first, int32_t step, int32_t end) {
+    const int32_t before = first - step;
+    if (kernels.vectorRun == nullptr || dyadicBits >= 0 ||
+        (before >= 0 && before < height && SameSources(plans[first], plans[before]))) {
       return 1;
     }
-    int32_t top = i;
-    int32_t highestRead = HighestRead(plans[i]);
-    while (i - top + 1 < kMaxRowRun && top - 1 >= order.split &&
-           StepBetween(plans[top - 1], plans[top]) != RunStep::kNone) {
-      const int32_t reads = std::max(highestRead, HighestRead(plans[top - 1]));
-      if (readsOwnOutput && reads >= top - 1) break;
-      highestRead = reads;
-      --top;
+    const auto nearestRead = [&](const RowPlan& plan) {
+      return step < 0 ? HighestRead(plan) : LowestRead(plan);
+    };
+    int32_t last = first;
+    int32_t reach = nearestRead(plans[first]);
+    while (std::abs(last - first) + 1 < kMaxRowRun && last + step != end) {
+      const int32_t next = last + step;
+      if (StepBetween(plans[std::min(last, next)], plans[std::max(last, next)]) ==
+          RunStep::kNone) {
+        break;
+      }
+      const int32_t read = nearestRead(plans[next]);
+      const int32_t nextReach = step < 0 ? std::max(reach, read) : std::min(reach, read);
+      if (readsOwnOutput && (step < 0 ? nextReach >= next : nextReach <= next)) break;
+      reach = nextReach;
+      last = next;
     }
-    return i - top + 1;
+    return std::abs(last - first) + 1;
   };
   const auto writeRun = [&](int32_t top, int32_t count) {
     ZoomRowSources rows[kMaxRowRun];
@@ -228,7 +240,7 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
   };
 
   for (int32_t i = height - 1; i >= order.split;) {
-    const int32_t count = runEndingAt(i);
+    const int32_t count = runFrom(i, -1, order.split - 1);
     if (count > 1) {
       writeRun(i - count + 1, count);
     } else {
@@ -236,7 +248,15 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
     }
     i -= count;
   }
-  for (int32_t i = 0; i < order.split; ++i) writeRow(i, i - 1);
+  for (int32_t i = 0; i < order.split;) {
+    const int32_t count = runFrom(i, 1, order.split);
+    if (count > 1) {
+      writeRun(i, count);
+    } else {
+      writeRow(i, i - 1);
+    }
+    i += count;
+  }
   if (order.heldEnd > order.split) {
     std::memcpy(target + rowBytes * order.split, held.data(), held.size());
   }
