@@ -8,10 +8,9 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 #include "jpegenc/fast/aan_transform-inl.h"
+#include "jpegenc/fast/exact_dc_product.h"
 #include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
@@ -189,16 +188,8 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
   __m256 narrowDivisors[8];
   for (int h = 0; h < 16; ++h) wideDivisors[h] = _mm256_cvtps_pd(_mm_loadu_ps(divisors + 4 * h));
   for (int v = 0; v < 8; ++v) narrowDivisors[v] = _mm256_loadu_ps(divisors + 8 * v);
-  // The DC coefficient is the sum of the 64 integer samples (below 2^13),
-  // exact at every step; with a divisor 2^-k, k from 0 to 10, its product and
-  // the + 0.5 are exact too, so a tie there is a real tie, which both paths
-  // round up alike.
-  uint32_t dcDivisorBits;
-  std::memcpy(&dcDivisorBits, divisors, sizeof(dcDivisorBits));
-  const uint32_t exponent = (dcDivisorBits >> 23) & 0xFF;
-  const bool dcExact = (dcDivisorBits & 0x7FFFFF) == 0 && exponent >= 127 - 10 && exponent <= 127;
-  const __m256 exactLanes =
-      _mm256_castsi256_ps(_mm256_setr_epi32(dcExact ? -1 : 0, 0, 0, 0, 0, 0, 0, 0));
+  const __m256 exactLanes = _mm256_castsi256_ps(
+      _mm256_setr_epi32(DcProductIsExact(divisors) ? -1 : 0, 0, 0, 0, 0, 0, 0, 0));
 
   // Row passes of a few blocks, then their column passes: short independent
   // iterations overlap better than one long chain per block.
