@@ -10,7 +10,7 @@
 
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 #include "jpegenc/fast/aan_transform-inl.h"
-#include "jpegenc/fast/exact_dc_product.h"
+#include "jpegenc/fast/single_precision_quantization.h"
 #include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
@@ -128,14 +128,9 @@ JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowDouble(__m256 row, __m256d divi
   return _mm256_sub_epi32(_mm256_set_m128i(high, low), _mm256_set1_epi32(16384));
 }
 
-// The same integers from single precision, which is exact wherever it is
-// sure. Every product stays below 1100 in magnitude (it is F / Q plus the
-// transform's rounding, and the forward DCT F of samples from -128 to 127 is
-// at most 1024 in magnitude), so q = float(x * divisor) lies within 2^-14 of
-// p and the double path's p + 16384.5 within 2^-39 of its exact value: both
-// give the integer nearest to q unless q is within 2^-11 of a half-integer.
-// `deviation` keeps the largest |q - nearest| seen (exact), and a lane above
-// 1/2 - 2^-11 sends the block to the double path.
+// The same integers from single precision where it is sure
+// (single_precision_quantization.h): the nearest integer to q, with the
+// largest |q - nearest| seen (exact) kept in `deviation`.
 JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation) {
   const __m256 q = _mm256_mul_ps(row, divisors);
   const __m256 nearest = _mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -145,8 +140,10 @@ JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingle(__m256 row, __m256 divis
 }
 
 // Row 0 rounds halves up as the double path does, because its DC lane may be
-// exact (see `exactLanes`): f = q + 0.5 and its floor, with |frac(f) - 1/2|
-// as the deviation from the nearest integer.
+// exact (see `exactLanes`): f = q + 0.5 and its floor. Where f is not whole,
+// that floor is floor(q + 0.5) (monotonic rounding, whole numbers being
+// floats), and q is no half-integer; a whole f gives |frac(f) - 1/2| = 1/2,
+// the deviation that sends the block to the double path.
 JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exactLanes,
                                        __m256& deviation) {
   const __m256 half = _mm256_set1_ps(0.5f);
@@ -168,8 +165,7 @@ JPEGZOOM_KERNEL_TARGET inline void QuantizeBlock8(const __m256* d, const __m256*
   __m256 deviation = _mm256_setzero_ps();
   rows[0] = QuantizeRowSingleHalfUp(d[0], narrowDivisors[0], exactLanes, deviation);
   for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], deviation);
-  const __m256 unsure =
-      _mm256_cmp_ps(deviation, _mm256_set1_ps(0.5f - 1.0f / 2048), _CMP_NLE_UQ);
+  const __m256 unsure = _mm256_cmp_ps(deviation, _mm256_set1_ps(kUnsureDeviation), _CMP_GE_OQ);
   if (!_mm256_testz_ps(unsure, unsure)) {
     for (int v = 0; v < 8; ++v) {
       rows[v] = QuantizeRowDouble(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);

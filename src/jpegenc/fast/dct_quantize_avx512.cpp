@@ -22,7 +22,7 @@
 
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx512f,avx512vl,avx512bw,avx512dq")
 #include "jpegenc/fast/aan_transform-inl.h"
-#include "jpegenc/fast/exact_dc_product.h"
+#include "jpegenc/fast/single_precision_quantization.h"
 
 namespace jpegzoom {
 namespace {
@@ -123,33 +123,32 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowDouble(__m512 r
                           _mm512_set1_epi32(16384));
 }
 
-// |x - nearest|, kept as the largest seen: vrangeps's larger magnitude with
-// the sign cleared.
+// vrangeps's larger magnitude, with the sign cleared.
 constexpr int kLargerMagnitude = 0x0B;
 
-// The same integers from single precision where it is sure; the bound is the
-// AVX2 kernel's (QuantizeRowSingle there): a lane whose deviation from its
-// nearest integer exceeds 1/2 - 2^-11 sends the pair to the double path.
+// The same integers from single precision where it is sure
+// (single_precision_quantization.h): the nearest integer to q = x * divisor,
+// with the largest |q - nearest| (vreduceps, exact) kept in `deviation`.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowSingle(__m512 row, __m512 divisors,
                                                                         __m512& deviation) {
+  constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   const __m512 q = _mm512_mul_ps(row, divisors);
-  const __m512 nearest = _mm512_roundscale_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  deviation = _mm512_range_ps(deviation, _mm512_sub_ps(q, nearest), kLargerMagnitude);
-  return _mm512_cvttps_epi32(nearest);
+  deviation = _mm512_range_ps(deviation, _mm512_reduce_ps(q, kNearest), kLargerMagnitude);
+  return _mm512_cvt_roundps_epi32(q, kNearest);
 }
 
-// Row 0 rounds halves up as the double path does, because its DC lanes may
-// be exact (`exactLanes`, whose deviation is not kept): f = q + 0.5 and its
-// floor, with frac(f) - 1/2 as the deviation from the nearest integer.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowSingleHalfUp(
-    __m512 row, __m512 divisors, __mmask16 exactLanes, __m512& deviation) {
-  const __m512 half = _mm512_set1_ps(0.5f);
-  const __m512 f = _mm512_add_ps(_mm512_mul_ps(row, divisors), half);
-  const __m512 whole = _mm512_roundscale_ps(f, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-  const __m512 offset = _mm512_sub_ps(_mm512_sub_ps(f, whole), half);  // exact
-  deviation = _mm512_mask_range_ps(deviation, static_cast<__mmask16>(~exactLanes), deviation, offset,
-                                   kLargerMagnitude);
-  return _mm512_cvttps_epi32(whole);
+// Row 0 likewise, except in the DC lanes when their product is exact
+// (`exactDc`): there a tie is real and rounds up, as in the double path, to
+// the floor of q + 0.5 (exact too), and no deviation is kept.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowZero(__m512 row, __m512 divisors,
+                                                                      __mmask16 exactDc, __m512& deviation) {
+  constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  const __m512 q = _mm512_mul_ps(row, divisors);
+  deviation = _mm512_mask_range_ps(deviation, static_cast<__mmask16>(~exactDc), deviation,
+                                   _mm512_reduce_ps(q, kNearest), kLargerMagnitude);
+  return _mm512_mask_cvt_roundps_epi32(_mm512_cvt_roundps_epi32(q, kNearest), exactDc,
+                                       _mm512_add_ps(q, _mm512_set1_ps(0.5f)),
+                                       _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
 
 // Rows v and v + 1 of both blocks, as 32-bit coefficients, to 16-bit ones in
@@ -211,9 +210,9 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
     QuantizedBlock& b) {
   __m512i rows[8];
   __m512 deviation = _mm512_setzero_ps();
-  rows[0] = QuantizeRowSingleHalfUp(d[0], divisors.narrow[0], divisors.exactDc, deviation);
+  rows[0] = QuantizeRowZero(d[0], divisors.narrow[0], divisors.exactDc, deviation);
   for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], divisors.narrow[v], deviation);
-  if (_mm512_cmp_ps_mask(deviation, _mm512_set1_ps(0.5f - 1.0f / 2048), _CMP_NLE_UQ) != 0) {
+  if (_mm512_cmp_ps_mask(deviation, _mm512_set1_ps(kUnsureDeviation), _CMP_GE_OQ) != 0) {
     for (int v = 0; v < 8; ++v) rows[v] = QuantizeRowDouble(d[v], divisors.wide[v]);
   }
   __m512i pairs[4];
