@@ -49,6 +49,9 @@ struct Avx2Ops {
     const __m256d constant = _mm256_set1_pd(c);
     return {_mm256_mul_pd(a.low, constant), _mm256_mul_pd(a.high, constant)};
   }
+  JPEGZOOM_KERNEL_TARGET static Wide RoundToSingle(Wide v) {
+    return {_mm256_cvtps_pd(_mm256_cvtpd_ps(v.low)), _mm256_cvtps_pd(_mm256_cvtpd_ps(v.high))};
+  }
   JPEGZOOM_KERNEL_TARGET static __m256 Narrow(Wide v) { return ToSingle(v.low, v.high); }
 };
 

@@ -23,6 +23,7 @@
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx512f,avx512vl,avx512bw,avx512dq")
 #include "jpegenc/fast/aan_transform-inl.h"
 #include "jpegenc/fast/single_precision_quantization.h"
+#include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
 namespace {
@@ -60,6 +61,9 @@ struct Avx512PairOps {
     const __m512d constant = _mm512_set1_pd(c);
     return {_mm512_mul_pd(a.low, constant), _mm512_mul_pd(a.high, constant)};
   }
+  JPEGZOOM_KERNEL_TARGET static Wide RoundToSingle(Wide v) {
+    return {_mm512_cvtps_pd(_mm512_cvtpd_ps(v.low)), _mm512_cvtps_pd(_mm512_cvtpd_ps(v.high))};
+  }
   JPEGZOOM_KERNEL_TARGET static __m512 Narrow(Wide v) {
     return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(v.low)),
                               _mm512_cvtpd_ps(v.high), 1);
@@ -68,7 +72,7 @@ struct Avx512PairOps {
 
 // Both blocks' 8 x 8 transposes at once: within each 128-bit lane as the
 // AVX2 kernel does, then the exchange of 128-bit lanes inside each block's
-// half, which one two-source permute does per register.
+// half, one merge-masked shuffle per register.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void TransposePair(__m512* r) {
   __m512 a[8];
   for (int i = 0; i < 4; ++i) {
@@ -82,12 +86,11 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void TransposePair(__m512* r) {
     b[4 * i + 2] = _mm512_shuffle_ps(a[4 * i + 1], a[4 * i + 3], 0x44);
     b[4 * i + 3] = _mm512_shuffle_ps(a[4 * i + 1], a[4 * i + 3], 0xEE);
   }
-  // 128-bit lanes (A low, A high, B low, B high) of x and y.
-  const __m512i lowLanes = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
-  const __m512i highLanes = _mm512_setr_epi32(4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
+  // 128-bit lanes: b[i] holds (A row i, A row i + 4, B row i, B row i + 4)
+  // of columns 0-3, b[i + 4] the same of columns 4-7.
   for (int i = 0; i < 4; ++i) {
-    r[i] = _mm512_permutex2var_ps(b[i], lowLanes, b[i + 4]);
-    r[i + 4] = _mm512_permutex2var_ps(b[i], highLanes, b[i + 4]);
+    r[i] = _mm512_mask_shuffle_f32x4(b[i], 0xF0F0, b[i + 4], b[i + 4], 0x80);
+    r[i + 4] = _mm512_mask_shuffle_f32x4(b[i + 4], 0x0F0F, b[i], b[i], 0x31);
   }
 }
 
@@ -161,29 +164,22 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i PackRowPair(__m512i rowV, 
   return _mm512_permutex2var_epi16(rowV, words, rowNext);
 }
 
-// The zigzag-order words of a block held as natural indices 0-31 and 32-63:
-// word i of the result is natural index naturalOfZigzag.index[32 * part + i].
-struct ZigzagPermutes {
-  __m512i part[2];
-};
-
-JPEGZOOM_KERNEL_TARGET inline ZigzagPermutes LoadZigzagPermutes() {
-  uint16_t words[64];
-  for (int i = 0; i < 64; ++i) words[i] = naturalOfZigzag.index[i];
-  return {{_mm512_loadu_si512(words), _mm512_loadu_si512(words + 32)}};
-}
-
+// The natural-order nonzero mask comes from one test per half block; the
+// zigzag one from a look-up per row, on the scalar ports that the transform
+// leaves idle.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreBlock(__m512i natural0, __m512i natural1,
-                                                              const ZigzagPermutes& zigzag,
                                                               QuantizedBlock& out) {
   _mm512_storeu_si512(out.natural, natural0);
   _mm512_storeu_si512(out.natural + 32, natural1);
-  const __m512i zigzag0 = _mm512_permutex2var_epi16(natural0, zigzag.part[0], natural1);
-  const __m512i zigzag1 = _mm512_permutex2var_epi16(natural0, zigzag.part[1], natural1);
   // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.
-  const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(zigzag0, zigzag0));
-  const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(zigzag1, zigzag1));
-  out.nonzeroZigzag = (static_cast<uint64_t>(high) << 32) | low;
+  const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(natural0, natural0));
+  const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(natural1, natural1));
+  uint64_t zigzag = 0;
+  for (int r = 0; r < 4; ++r) {
+    zigzag |= zigzagRowMasks.bits[r][(low >> (8 * r)) & 0xFF] |
+              zigzagRowMasks.bits[r + 4][(high >> (8 * r)) & 0xFF];
+  }
+  out.nonzeroZigzag = zigzag;
 }
 
 struct Divisors {
@@ -206,8 +202,7 @@ JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
 // Quantises the transformed pair (register v: row v of both blocks) and
 // stores both blocks; a and b may be the same block.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
-    const __m512* d, const Divisors& divisors, const ZigzagPermutes& zigzag, QuantizedBlock& a,
-    QuantizedBlock& b) {
+    const __m512* d, const Divisors& divisors, QuantizedBlock& a, QuantizedBlock& b) {
   __m512i rows[8];
   __m512 deviation = _mm512_setzero_ps();
   rows[0] = QuantizeRowZero(d[0], divisors.narrow[0], divisors.exactDc, deviation);
@@ -219,39 +214,36 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
   for (int v = 0; v < 8; v += 2) pairs[v / 2] = PackRowPair(rows[v], rows[v + 1]);
   // 128-bit lanes: pairs[i] holds (A row 2i, A row 2i+1, B row 2i, B row 2i+1).
   StoreBlock(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0x44), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0x44),
-             zigzag, a);
+             a);
   StoreBlock(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0xEE), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0xEE),
-             zigzag, b);
+             b);
 }
 
 template <AanInput kRowInput>
 JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisorTable,
                                               QuantizedBlock* blocks) {
   const Divisors divisors = LoadDivisors(divisorTable);
-  const ZigzagPermutes zigzag = LoadZigzagPermutes();
-  // Row passes of a few pairs, then their column passes: short independent
-  // iterations overlap better than one long chain per pair. An odd last
-  // block is paired with itself.
+  // Row passes of a few pairs, then their column passes, then their
+  // quantisation: short independent iterations overlap better than one long
+  // chain per pair. An odd last block is paired with itself.
   constexpr int32_t kChunk = 4;
   const int32_t pairCount = (count + 1) / 2;
+  const auto partner = [count](int32_t a) { return a + 1 < count ? a + 1 : a; };
   __m512 rowPassed[kChunk][8];
   for (int32_t first = 0; first < pairCount; first += kChunk) {
     const int32_t chunk = pairCount - first < kChunk ? pairCount - first : kChunk;
     for (int32_t p = 0; p < chunk; ++p) {
       const int32_t a = 2 * (first + p);
-      const int32_t b = a + 1 < count ? a + 1 : a;
       __m512* d = rowPassed[p];
-      LoadColumnPair<kRowInput>(samples + 64 * a, samples + 64 * b, d);
+      LoadColumnPair<kRowInput>(samples + 64 * a, samples + 64 * partner(a), d);
       AanTransform8<Avx512PairOps, kRowInput>(d);  // rows, one per lane
       TransposePair(d);
     }
+    // Columns; register v of a pair then holds row v.
+    for (int32_t p = 0; p < chunk; ++p) AanTransform8<Avx512PairOps, AanInput::kAny>(rowPassed[p]);
     for (int32_t p = 0; p < chunk; ++p) {
       const int32_t a = 2 * (first + p);
-      const int32_t b = a + 1 < count ? a + 1 : a;
-      __m512 d[8];
-      for (int v = 0; v < 8; ++v) d[v] = rowPassed[p][v];
-      AanTransform8<Avx512PairOps, AanInput::kAny>(d);  // columns; register v now holds row v
-      QuantizeAndStorePair(d, divisors, zigzag, blocks[a], blocks[b]);
+      QuantizeAndStorePair(rowPassed[p], divisors, blocks[a], blocks[partner(a)]);
     }
   }
 }
