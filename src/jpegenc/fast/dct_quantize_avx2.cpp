@@ -190,8 +190,9 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
   const __m256 exactLanes = _mm256_castsi256_ps(
       _mm256_setr_epi32(DcProductIsExact(divisors) ? -1 : 0, 0, 0, 0, 0, 0, 0, 0));
 
-  // Row passes of a few blocks, then their column passes: short independent
-  // iterations overlap better than one long chain per block.
+  // Row passes of a few blocks, then their column passes, then their
+  // quantisation: short independent iterations overlap better than one long
+  // chain per block.
   constexpr int32_t kChunk = 8;
   __m256 rowPassed[kChunk][8];
   for (int32_t first = 0; first < count; first += kChunk) {
@@ -202,13 +203,11 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
       AanTransform8<Avx2Ops, kRowInput>(d);  // rows, one per lane
       Transpose8(d);
     }
+    // Columns; register v of a block then holds row v of the result.
+    for (int32_t b = 0; b < chunk; ++b) AanTransform8<Avx2Ops, AanInput::kAny>(rowPassed[b]);
     for (int32_t b = 0; b < chunk; ++b) {
-      __m256 d[8];
-      for (int v = 0; v < 8; ++v) d[v] = rowPassed[b][v];
-      AanTransform8<Avx2Ops, AanInput::kAny>(d);  // columns; register v now holds row v of the result
-
       __m256i packed[4];
-      QuantizeBlock8(d, narrowDivisors, wideDivisors, exactLanes, packed);
+      QuantizeBlock8(rowPassed[b], narrowDivisors, wideDivisors, exactLanes, packed);
       QuantizedBlock& out = blocks[first + b];
       for (int q = 0; q < 4; ++q) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);
