@@ -200,8 +200,8 @@ TEST(WholeNumberProducts, EqualTheDoubleStepsOverTheirWholeRange) {
 // The vector kernels quantise q = float(x * divisor) and fall back to the
 // double path only where q is a half-integer (single_precision_quantization.h).
 // This checks that rule against QuantizeBlock where it is tightest: for every
-// divisor of both tables, the inputs a few steps either side of the one that
-// lands on each half-integer and whole number up to 1200, of either sign.
+// divisor of both tables and every half-integer and whole number h up to 1200
+// in magnitude, the floats within eight steps of h / divisor.
 // Row 0 of the AVX2 kernel takes floor(float(q + 0.5)) instead, unsure where
 // that sum is whole; it is checked alike.
 TEST(SinglePrecisionQuantization, AgreesWithTheDoublePathWhereverItIsSure) {
