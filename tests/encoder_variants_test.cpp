@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -16,6 +17,7 @@
 #include "jpegenc/block_coder.h"
 #include "jpegenc/fast/encoder_kernels.h"
 #include "jpegenc/fast/quantized_scan_coder.h"
+#include "jpegenc/fast/single_precision_quantization.h"
 #include "jpegenc/fast/whole_number_products.h"
 #include "jpegenc/fast/yuy2_jpeg_encoder.h"
 #include "jpegenc/forward_dct.h"
@@ -193,6 +195,53 @@ TEST(WholeNumberProducts, EqualTheDoubleStepsOverTheirWholeRange) {
           << "n " << n << ", constant " << c.constant;
     }
   }
+}
+
+// The vector kernels quantise q = float(x * divisor) and fall back to the
+// double path only where q is a half-integer (single_precision_quantization.h).
+// This checks that rule against QuantizeBlock where it is tightest: for every
+// divisor of both tables and every half-integer and whole number h up to 1200
+// in magnitude, the floats within eight steps of h / divisor.
+// Row 0 of the AVX2 kernel takes floor(float(q + 0.5)) instead, unsure where
+// that sum is whole; it is checked alike.
+TEST(SinglePrecisionQuantization, AgreesWithTheDoublePathWhereverItIsSure) {
+  JpegEncoderState state;
+  Bytes headers(kStreamHeaderBytes);
+  BeginStream(state, headers.data(), 8, 8);
+  int64_t neededTheDoublePath = 0;
+  for (const float* divisors : {state.lumaDivisors, state.chromaDivisors}) {
+    for (int32_t twice = -2400; twice <= 2400; ++twice) {
+      for (int32_t step = -8; step <= 8; ++step) {
+        SampleBlock block;
+        for (int k = 0; k < 64; ++k) {
+          float x = static_cast<float>(0.5 * twice / divisors[k]);
+          for (int32_t s = 0; s < (step < 0 ? -step : step); ++s) {
+            x = std::nextafter(x, step < 0 ? -INFINITY : INFINITY);
+          }
+          block[k] = x;
+        }
+        CoefficientBlock expected;
+        QuantizeBlock(block, divisors, expected);
+        for (int k = 0; k < 64; ++k) {
+          const int16_t reference = expected[zigzagPosition[k]];
+          const float q = block[k] * divisors[k];
+          const float nearest = std::nearbyint(q);
+          if (std::fabs(q - nearest) < kUnsureDeviation) {
+            ASSERT_EQ(static_cast<int32_t>(nearest), reference) << "x " << block[k] << ", k " << k;
+          } else if (static_cast<int32_t>(nearest) != reference) {
+            ++neededTheDoublePath;
+          }
+          const float f = q + 0.5f;
+          const float whole = std::floor(f);
+          if (std::fabs(f - whole - 0.5f) < kUnsureDeviation) {
+            ASSERT_EQ(static_cast<int32_t>(whole), reference) << "x " << block[k] << ", k " << k;
+          }
+        }
+      }
+    }
+  }
+  // Ties, which round up there and to even in single precision.
+  EXPECT_GT(neededTheDoublePath, 0);
 }
 
 // Random blocks (natural order) from several distributions; with `pairs`

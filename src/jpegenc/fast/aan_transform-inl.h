@@ -30,6 +30,17 @@ JPEGZOOM_KERNEL_TARGET inline typename Ops::Vector TimesSplit(typename Ops::Vect
   return Ops::Add(Ops::Times(n, c.high), Ops::Times(n, c.low));
 }
 
+// Each lane of v rounded to single precision and widened again: Widen(Narrow(v)),
+// or Ops::RoundToSingle where an Ops has it, which stays in its wide registers.
+template <class Ops>
+JPEGZOOM_KERNEL_TARGET inline typename Ops::Wide RoundedToSingle(typename Ops::Wide v) {
+  if constexpr (requires { Ops::RoundToSingle(v); }) {
+    return Ops::RoundToSingle(v);
+  } else {
+    return Ops::Widen(Ops::Narrow(v));
+  }
+}
+
 // The transform across d[0..7], one line per lane, with the grouping of
 // ForwardDctFloat. Ops supplies, for its Vector of floats and its Wide of the
 // same lanes in double: Add and Sub in single precision, Times (a float
@@ -70,13 +81,13 @@ JPEGZOOM_KERNEL_TARGET inline void AanTransform8(typename Ops::Vector* d) {
   const V w12 = Ops::Add(t6, t7);
   const W wideW10 = Ops::Widen(w10);
   const W wideW12 = Ops::Widen(w12);
-  V z5;
+  // z5 only enters double steps, so it is rounded to single but kept wide.
+  W wideZ5;
   if constexpr (kWholeInputs) {
-    z5 = TimesSplit<Ops>(Ops::Sub(w10, w12), kSplitCos6);
+    wideZ5 = Ops::Widen(TimesSplit<Ops>(Ops::Sub(w10, w12), kSplitCos6));
   } else {
-    z5 = Ops::Narrow(Ops::WideTimes(Ops::WideSub(wideW10, wideW12), 0.382683433));
+    wideZ5 = RoundedToSingle<Ops>(Ops::WideTimes(Ops::WideSub(wideW10, wideW12), 0.382683433));
   }
-  const W wideZ5 = Ops::Widen(z5);
   const V z2 = Ops::Narrow(Ops::WideAdd(Ops::WideTimes(wideW10, 0.541196100), wideZ5));
   const V z4 = Ops::Narrow(Ops::WideAdd(Ops::WideTimes(wideW12, 1.306562965), wideZ5));
   V z3;

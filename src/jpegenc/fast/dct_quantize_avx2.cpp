@@ -8,10 +8,9 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 #include "jpegenc/fast/aan_transform-inl.h"
+#include "jpegenc/fast/single_precision_quantization.h"
 #include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
@@ -49,6 +48,9 @@ struct Avx2Ops {
   JPEGZOOM_KERNEL_TARGET static Wide WideTimes(Wide a, double c) {
     const __m256d constant = _mm256_set1_pd(c);
     return {_mm256_mul_pd(a.low, constant), _mm256_mul_pd(a.high, constant)};
+  }
+  JPEGZOOM_KERNEL_TARGET static Wide RoundToSingle(Wide v) {
+    return {_mm256_cvtps_pd(_mm256_cvtpd_ps(v.low)), _mm256_cvtps_pd(_mm256_cvtpd_ps(v.high))};
   }
   JPEGZOOM_KERNEL_TARGET static __m256 Narrow(Wide v) { return ToSingle(v.low, v.high); }
 };
@@ -129,14 +131,9 @@ JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowDouble(__m256 row, __m256d divi
   return _mm256_sub_epi32(_mm256_set_m128i(high, low), _mm256_set1_epi32(16384));
 }
 
-// The same integers from single precision, which is exact wherever it is
-// sure. Every product stays below 1100 in magnitude (it is F / Q plus the
-// transform's rounding, and the forward DCT F of samples from -128 to 127 is
-// at most 1024 in magnitude), so q = float(x * divisor) lies within 2^-14 of
-// p and the double path's p + 16384.5 within 2^-39 of its exact value: both
-// give the integer nearest to q unless q is within 2^-11 of a half-integer.
-// `deviation` keeps the largest |q - nearest| seen (exact), and a lane above
-// 1/2 - 2^-11 sends the block to the double path.
+// The same integers from single precision where it is sure
+// (single_precision_quantization.h): the nearest integer to q, with the
+// largest |q - nearest| seen (exact) kept in `deviation`.
 JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingle(__m256 row, __m256 divisors, __m256& deviation) {
   const __m256 q = _mm256_mul_ps(row, divisors);
   const __m256 nearest = _mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -146,8 +143,10 @@ JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingle(__m256 row, __m256 divis
 }
 
 // Row 0 rounds halves up as the double path does, because its DC lane may be
-// exact (see `exactLanes`): f = q + 0.5 and its floor, with |frac(f) - 1/2|
-// as the deviation from the nearest integer.
+// exact (see `exactLanes`): f = q + 0.5 and its floor. Where f is not whole,
+// that floor is floor(q + 0.5) (monotonic rounding, whole numbers being
+// floats), and q is no half-integer; a whole f gives |frac(f) - 1/2| = 1/2,
+// the deviation that sends the block to the double path.
 JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exactLanes,
                                        __m256& deviation) {
   const __m256 half = _mm256_set1_ps(0.5f);
@@ -169,8 +168,7 @@ JPEGZOOM_KERNEL_TARGET inline void QuantizeBlock8(const __m256* d, const __m256*
   __m256 deviation = _mm256_setzero_ps();
   rows[0] = QuantizeRowSingleHalfUp(d[0], narrowDivisors[0], exactLanes, deviation);
   for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], narrowDivisors[v], deviation);
-  const __m256 unsure =
-      _mm256_cmp_ps(deviation, _mm256_set1_ps(0.5f - 1.0f / 2048), _CMP_NLE_UQ);
+  const __m256 unsure = _mm256_cmp_ps(deviation, _mm256_set1_ps(kUnsureDeviation), _CMP_GE_OQ);
   if (!_mm256_testz_ps(unsure, unsure)) {
     for (int v = 0; v < 8; ++v) {
       rows[v] = QuantizeRowDouble(d[v], wideDivisors[2 * v], wideDivisors[2 * v + 1]);
@@ -189,19 +187,12 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
   __m256 narrowDivisors[8];
   for (int h = 0; h < 16; ++h) wideDivisors[h] = _mm256_cvtps_pd(_mm_loadu_ps(divisors + 4 * h));
   for (int v = 0; v < 8; ++v) narrowDivisors[v] = _mm256_loadu_ps(divisors + 8 * v);
-  // The DC coefficient is the sum of the 64 integer samples (below 2^13),
-  // exact at every step; with a divisor 2^-k, k from 0 to 10, its product and
-  // the + 0.5 are exact too, so a tie there is a real tie, which both paths
-  // round up alike.
-  uint32_t dcDivisorBits;
-  std::memcpy(&dcDivisorBits, divisors, sizeof(dcDivisorBits));
-  const uint32_t exponent = (dcDivisorBits >> 23) & 0xFF;
-  const bool dcExact = (dcDivisorBits & 0x7FFFFF) == 0 && exponent >= 127 - 10 && exponent <= 127;
-  const __m256 exactLanes =
-      _mm256_castsi256_ps(_mm256_setr_epi32(dcExact ? -1 : 0, 0, 0, 0, 0, 0, 0, 0));
+  const __m256 exactLanes = _mm256_castsi256_ps(
+      _mm256_setr_epi32(DcProductIsExact(divisors) ? -1 : 0, 0, 0, 0, 0, 0, 0, 0));
 
-  // Row passes of a few blocks, then their column passes: short independent
-  // iterations overlap better than one long chain per block.
+  // Row passes of a few blocks, then their column passes, then their
+  // quantisation: short independent iterations overlap better than one long
+  // chain per block.
   constexpr int32_t kChunk = 8;
   __m256 rowPassed[kChunk][8];
   for (int32_t first = 0; first < count; first += kChunk) {
@@ -212,13 +203,11 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
       AanTransform8<Avx2Ops, kRowInput>(d);  // rows, one per lane
       Transpose8(d);
     }
+    // Columns; register v of a block then holds row v of the result.
+    for (int32_t b = 0; b < chunk; ++b) AanTransform8<Avx2Ops, AanInput::kAny>(rowPassed[b]);
     for (int32_t b = 0; b < chunk; ++b) {
-      __m256 d[8];
-      for (int v = 0; v < 8; ++v) d[v] = rowPassed[b][v];
-      AanTransform8<Avx2Ops, AanInput::kAny>(d);  // columns; register v now holds row v of the result
-
       __m256i packed[4];
-      QuantizeBlock8(d, narrowDivisors, wideDivisors, exactLanes, packed);
+      QuantizeBlock8(rowPassed[b], narrowDivisors, wideDivisors, exactLanes, packed);
       QuantizedBlock& out = blocks[first + b];
       for (int q = 0; q < 4; ++q) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);

@@ -5,12 +5,13 @@
 
 namespace jpegzoom {
 
-// AVX-512 runs the AVX2 kernels: a block's eight lines fill one 256-bit
-// register, and two blocks per 512-bit register would need a transpose across
-// blocks that the band-sized work does not repay (see README, Vector kernels).
+// The band gather has no AVX-512 kernel of its own.
 EncoderKernels SelectEncoderKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kAvx2 && level <= SimdLevel::kAvx512) {
+  if (level == SimdLevel::kAvx512) {
+    return {GatherYuy2BandSsse3, DctQuantizeBlocksAvx512, DctQuantizeWidenedBlocksAvx512};
+  }
+  if (level == SimdLevel::kAvx2) {
     return {GatherYuy2BandSsse3, DctQuantizeBlocksAvx2, DctQuantizeWidenedBlocksAvx2};
   }
   if (level == SimdLevel::kSse2) {

@@ -63,6 +63,13 @@ void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* d
 void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks);
 
+// Two blocks at a time in 512-bit registers; call only when the CPU has
+// AVX-512 F, VL, BW and DQ.
+void DctQuantizeBlocksAvx512(const uint8_t* samples, int32_t count, const float* divisors,
+                             QuantizedBlock* blocks);
+void DctQuantizeWidenedBlocksAvx512(const uint8_t* samples, int32_t count, const float* divisors,
+                                    QuantizedBlock* blocks);
+
 }  // namespace jpegzoom
 
 #endif
