@@ -11,6 +11,7 @@
 
 #define JPEGZOOM_KERNEL_TARGET
 #include "jpegenc/fast/aan_transform-inl.h"
+#include "jpegenc/fast/single_precision_quantization.h"
 #include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
@@ -119,13 +120,55 @@ inline void Transpose8(Lanes8* r) {
 
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
 // - 16384, for four lanes.
-inline int32x4_t QuantizeHalf(float32x4_t x, const float64x2_t* divisors) {
+inline int32x4_t QuantizeHalfDouble(float32x4_t x, const float64x2_t* divisors) {
   float64x2_t wide[2];
   WidenHalf(x, wide);
   const float64x2_t offset = vdupq_n_f64(16384.5);
   const int32x2_t low = vmovn_s64(vcvtq_s64_f64(vaddq_f64(vmulq_f64(wide[0], divisors[0]), offset)));
   const int32x2_t high = vmovn_s64(vcvtq_s64_f64(vaddq_f64(vmulq_f64(wide[1], divisors[1]), offset)));
   return vsubq_s32(vcombine_s32(low, high), vdupq_n_s32(16384));
+}
+
+// The same integers from single precision where it is sure
+// (single_precision_quantization.h): the integer nearest to q = x * divisor,
+// with the largest |q - nearest| (exact) kept in `deviation`.
+inline int32x4_t QuantizeHalfSingle(float32x4_t x, float32x4_t divisors, float32x4_t& deviation) {
+  const float32x4_t q = vmulq_f32(x, divisors);
+  deviation = vmaxq_f32(deviation, vabdq_f32(q, vrndnq_f32(q)));
+  return vcvtnq_s32_f32(q);
+}
+
+// Lanes 0-3 of row 0, whose DC lane is exact where `exactDc` says so: there
+// a tie is real and rounds up, as in the double path, and no deviation is
+// kept. Rounding to even took it down where q - nearest is +1/2.
+inline int32x4_t QuantizeDcHalfSingle(float32x4_t x, float32x4_t divisors, uint32x4_t exactDc,
+                                      float32x4_t& deviation) {
+  const float32x4_t q = vmulq_f32(x, divisors);
+  const float32x4_t nearest = vrndnq_f32(q);
+  const float32x4_t offset = vsubq_f32(q, nearest);  // exact
+  const uint32x4_t magnitude = vreinterpretq_u32_f32(vabsq_f32(offset));
+  deviation = vmaxq_f32(deviation, vreinterpretq_f32_u32(vbicq_u32(magnitude, exactDc)));
+  const uint32x4_t tieTakenDown = vandq_u32(exactDc, vceqq_f32(offset, vdupq_n_f32(0.5f)));
+  return vsubq_s32(vcvtq_s32_f32(nearest), vreinterpretq_s32_u32(tieTakenDown));  // all ones is -1
+}
+
+// The eight rows of a transformed block as 16-bit coefficients; saturating
+// narrowing keeps every coefficient, which fits 16 bits.
+inline void QuantizeRows(const Lanes8* d, const float32x4_t* narrowDivisors, const float64x2_t* wideDivisors,
+                         uint32x4_t exactDc, int16x8_t* rows) {
+  float32x4_t deviation = vdupq_n_f32(0.0f);
+  rows[0] = vcombine_s16(vqmovn_s32(QuantizeDcHalfSingle(d[0].low, narrowDivisors[0], exactDc, deviation)),
+                         vqmovn_s32(QuantizeHalfSingle(d[0].high, narrowDivisors[1], deviation)));
+  for (int v = 1; v < 8; ++v) {
+    rows[v] = vcombine_s16(vqmovn_s32(QuantizeHalfSingle(d[v].low, narrowDivisors[2 * v], deviation)),
+                           vqmovn_s32(QuantizeHalfSingle(d[v].high, narrowDivisors[2 * v + 1], deviation)));
+  }
+  if (vmaxvq_f32(deviation) >= kUnsureDeviation) {
+    for (int v = 0; v < 8; ++v) {
+      rows[v] = vcombine_s16(vqmovn_s32(QuantizeHalfDouble(d[v].low, wideDivisors + 4 * v)),
+                             vqmovn_s32(QuantizeHalfDouble(d[v].high, wideDivisors + 4 * v + 2)));
+    }
+  }
 }
 
 // Bit i set where coefficient i of the row is nonzero.
@@ -138,7 +181,10 @@ template <AanInput kRowInput>
 void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
                        QuantizedBlock* blocks) {
   float64x2_t wideDivisors[32];
+  float32x4_t narrowDivisors[16];
   for (int h = 0; h < 32; ++h) wideDivisors[h] = vcvt_f64_f32(vld1_f32(divisors + 2 * h));
+  for (int h = 0; h < 16; ++h) narrowDivisors[h] = vld1q_f32(divisors + 4 * h);
+  const uint32x4_t exactDc = {DcProductIsExact(divisors) ? ~0u : 0u, 0, 0, 0};
   for (int32_t b = 0; b < count; ++b) {
     Lanes8 d[8];
     LoadColumns<kRowInput>(samples + 64 * b, d);
@@ -146,14 +192,13 @@ void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divis
     Transpose8(d);
     AanTransform8<NeonOps, AanInput::kAny>(d);  // columns; d[v] now holds row v of the result
 
+    int16x8_t rows[8];
+    QuantizeRows(d, narrowDivisors, wideDivisors, exactDc, rows);
     QuantizedBlock& out = blocks[b];
     uint64_t zigzag = 0;
     for (int v = 0; v < 8; ++v) {
-      // Saturating narrowing keeps every coefficient, which fits 16 bits.
-      const int16x8_t row = vcombine_s16(vqmovn_s32(QuantizeHalf(d[v].low, wideDivisors + 4 * v)),
-                                         vqmovn_s32(QuantizeHalf(d[v].high, wideDivisors + 4 * v + 2)));
-      vst1q_s16(out.natural + 8 * v, row);
-      zigzag |= zigzagRowMasks.bits[v][NonzeroBits(row)];
+      vst1q_s16(out.natural + 8 * v, rows[v]);
+      zigzag |= zigzagRowMasks.bits[v][NonzeroBits(rows[v])];
     }
     out.nonzeroZigzag = zigzag;
   }

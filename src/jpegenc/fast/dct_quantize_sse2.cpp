@@ -9,6 +9,7 @@
 
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("sse2")
 #include "jpegenc/fast/aan_transform-inl.h"
+#include "jpegenc/fast/single_precision_quantization.h"
 #include "jpegenc/fast/zigzag_row_masks.h"
 
 namespace jpegzoom {
@@ -108,7 +109,7 @@ JPEGZOOM_KERNEL_TARGET inline void Transpose8(Lanes8* r) {
 
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
 // - 16384, for four lanes.
-JPEGZOOM_KERNEL_TARGET inline __m128i QuantizeHalf(__m128 x, const __m128d* divisors) {
+JPEGZOOM_KERNEL_TARGET inline __m128i QuantizeHalfDouble(__m128 x, const __m128d* divisors) {
   __m128d wide[2];
   WidenHalf(x, wide);
   const __m128d offset = _mm_set1_pd(16384.5);
@@ -117,13 +118,67 @@ JPEGZOOM_KERNEL_TARGET inline __m128i QuantizeHalf(__m128 x, const __m128d* divi
   return _mm_sub_epi32(_mm_unpacklo_epi64(low, high), _mm_set1_epi32(16384));
 }
 
+// The same integers from single precision where it is sure
+// (single_precision_quantization.h): the integer nearest to q = x * divisor
+// (cvtps2dq rounds to nearest, as every other step here does), and
+// q - nearest (exact) in `offset`.
+JPEGZOOM_KERNEL_TARGET inline __m128i NearestOfProduct(__m128 x, __m128 divisors, __m128& offset) {
+  const __m128 q = _mm_mul_ps(x, divisors);
+  const __m128i nearest = _mm_cvtps_epi32(q);
+  offset = _mm_sub_ps(q, _mm_cvtepi32_ps(nearest));
+  return nearest;
+}
+
+JPEGZOOM_KERNEL_TARGET inline __m128 Magnitude(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
+
+// Four lanes, with the largest |q - nearest| seen kept in `deviation`.
+JPEGZOOM_KERNEL_TARGET inline __m128i QuantizeHalfSingle(__m128 x, __m128 divisors, __m128& deviation) {
+  __m128 offset;
+  const __m128i nearest = NearestOfProduct(x, divisors, offset);
+  deviation = _mm_max_ps(deviation, Magnitude(offset));
+  return nearest;
+}
+
+// Lanes 0-3 of row 0, whose DC lane is exact where `exactDc` says so: there
+// a tie is real and rounds up, as in the double path, and no deviation is
+// kept. Rounding to even took it down where q - nearest is +1/2.
+JPEGZOOM_KERNEL_TARGET inline __m128i QuantizeDcHalfSingle(__m128 x, __m128 divisors, __m128 exactDc,
+                                                           __m128& deviation) {
+  __m128 offset;
+  const __m128i nearest = NearestOfProduct(x, divisors, offset);
+  deviation = _mm_max_ps(deviation, _mm_andnot_ps(exactDc, Magnitude(offset)));
+  const __m128 tieTakenDown = _mm_and_ps(exactDc, _mm_cmpeq_ps(offset, _mm_set1_ps(0.5f)));
+  return _mm_sub_epi32(nearest, _mm_castps_si128(tieTakenDown));  // all ones is -1
+}
+
+// The eight rows of a transformed block as 16-bit coefficients.
+JPEGZOOM_KERNEL_TARGET inline void QuantizeRows(const Lanes8* d, const __m128* narrowDivisors,
+                                                const __m128d* wideDivisors, __m128 exactDc, __m128i* rows) {
+  __m128 deviation = _mm_setzero_ps();
+  rows[0] = _mm_packs_epi32(QuantizeDcHalfSingle(d[0].low, narrowDivisors[0], exactDc, deviation),
+                            QuantizeHalfSingle(d[0].high, narrowDivisors[1], deviation));
+  for (int v = 1; v < 8; ++v) {
+    rows[v] = _mm_packs_epi32(QuantizeHalfSingle(d[v].low, narrowDivisors[2 * v], deviation),
+                              QuantizeHalfSingle(d[v].high, narrowDivisors[2 * v + 1], deviation));
+  }
+  if (_mm_movemask_ps(_mm_cmpge_ps(deviation, _mm_set1_ps(kUnsureDeviation))) != 0) {
+    for (int v = 0; v < 8; ++v) {
+      rows[v] = _mm_packs_epi32(QuantizeHalfDouble(d[v].low, wideDivisors + 4 * v),
+                                QuantizeHalfDouble(d[v].high, wideDivisors + 4 * v + 2));
+    }
+  }
+}
+
 template <AanInput kRowInput>
 JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
                        QuantizedBlock* blocks) {
   __m128d wideDivisors[32];
+  __m128 narrowDivisors[16];
   for (int h = 0; h < 32; ++h) {
     wideDivisors[h] = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(divisors + 2 * h))));
   }
+  for (int h = 0; h < 16; ++h) narrowDivisors[h] = _mm_loadu_ps(divisors + 4 * h);
+  const __m128 exactDc = _mm_castsi128_ps(_mm_setr_epi32(DcProductIsExact(divisors) ? -1 : 0, 0, 0, 0));
   for (int32_t b = 0; b < count; ++b) {
     Lanes8 d[8];
     LoadColumns<kRowInput>(samples + 64 * b, d);
@@ -131,12 +186,13 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     Transpose8(d);
     AanTransform8<Sse2Ops, AanInput::kAny>(d);  // columns; d[v] now holds row v of the result
 
+    __m128i rows[8];
+    QuantizeRows(d, narrowDivisors, wideDivisors, exactDc, rows);
     QuantizedBlock& out = blocks[b];
     __m128i zeros = _mm_setzero_si128();
     uint64_t naturalZeros = 0;
     for (int v = 0; v < 8; ++v) {
-      const __m128i row = _mm_packs_epi32(QuantizeHalf(d[v].low, wideDivisors + 4 * v),
-                                          QuantizeHalf(d[v].high, wideDivisors + 4 * v + 2));
+      const __m128i row = rows[v];
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out.natural + 8 * v), row);
       if (v % 2 == 0) {
         zeros = row;
