@@ -12,13 +12,12 @@ namespace {
 
 constexpr int32_t kMaxBits = 4;  // keeps every vertical sum below 2^16
 
-const uint16_t* CachedBlend(DyadicRows& rows, const uint8_t* source, std::size_t rowBytes,
-                            int32_t row, int32_t keep) {
+const uint16_t* CachedBlend(DyadicRows& rows, const uint8_t* bytes, int32_t row, int32_t keep) {
   for (int s = 0; s < 2; ++s) {
     if (rows.cachedRow[s] == row) return rows.blends[s];
   }
   const int s = rows.cachedRow[0] == keep ? 1 : 0;
-  rows.kernels.horizontal(rows, source + rowBytes * row, rows.blends[s]);
+  rows.kernels.horizontal(rows, bytes, rows.blends[s]);
   rows.cachedRow[s] = row;
   return rows.blends[s];
 }
@@ -137,10 +136,10 @@ DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double 
   return rows;
 }
 
-void ZoomRowDyadic(DyadicRows& rows, const uint8_t* source, std::size_t rowBytes, int32_t upper,
-                   int32_t lower, double fy, uint8_t* out) {
-  const uint16_t* a = CachedBlend(rows, source, rowBytes, upper, lower);
-  const uint16_t* b = CachedBlend(rows, source, rowBytes, lower, upper);
+void ZoomRowDyadic(DyadicRows& rows, const uint8_t* upperRow, int32_t upper,
+                   const uint8_t* lowerRow, int32_t lower, double fy, uint8_t* out) {
+  const uint16_t* a = CachedBlend(rows, upperRow, upper, lower);
+  const uint16_t* b = CachedBlend(rows, lowerRow, lower, upper);
   const auto fyScaled = static_cast<uint16_t>(fy * static_cast<double>(1 << rows.bits));
   rows.kernels.vertical(rows, a, b,
                         {static_cast<uint16_t>((1 << rows.bits) - fyScaled), fyScaled,

@@ -130,10 +130,10 @@ std::size_t DyadicRowsBytes(int32_t width, const DyadicKernels& kernels);
 DyadicRows BuildDyadicRows(uint8_t* storage, const ZoomColumns& columns, double k, int32_t bits,
                            DyadicKernels kernels);
 
-// Writes one output row from source rows upper and lower (of rowBytes each
-// in source) with the vertical fraction fy.
-void ZoomRowDyadic(DyadicRows& rows, const uint8_t* source, std::size_t rowBytes, int32_t upper,
-                   int32_t lower, double fy, uint8_t* out);
+// Writes one output row from source rows upper and lower, whose bytes are at
+// upperRow and lowerRow, with the vertical fraction fy.
+void ZoomRowDyadic(DyadicRows& rows, const uint8_t* upperRow, int32_t upper,
+                   const uint8_t* lowerRow, int32_t lower, double fy, uint8_t* out);
 
 }  // namespace jpegzoom
 
