@@ -213,7 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PackedCase{"Yuv420NarrowerThanTheCorner", Sampled(2, 2), 50, 20, 160, 96,
                                  30},
                       PackedCase{"GreyscaleCornerOfAWideFrame", Coloured(JpegColour::kGrey), 160,
-                                 96, 160, 96, 17}),
+                                 96, 160, 96, 17},
+                      // Slight zooms: each band of output rows reads most of a band and
+                      // more of the picture, and the picture may end above the frame's
+                      // bottom.
+                      PackedCase{"Yuv422SlightZoom", Sampled(2, 1), 160, 96, 160, 96, 146},
+                      PackedCase{"Yuv420SlightZoomOfAShortPicture", Sampled(2, 2), 160, 60, 160,
+                                 96, 150},
+                      PackedCase{"Yuv420HalvedStep", Sampled(2, 2), 160, 96, 160, 96, 80}),
     [](const auto& info) { return info.param.name; });
 
 // Streams cut short or damaged inside the scan: whatever the decoder makes of

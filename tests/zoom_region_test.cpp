@@ -363,8 +363,15 @@ TEST(ZoomRegionStatus, SuccessNotesTellWhatTheJpegHeld) {
   progressive.progressive = true;
   testing::JpegOptions restarts;
   restarts.restartInterval = 2;
+  // Layouts the decoding step converts before packing.
+  testing::JpegOptions full;
+  full.lumaH = full.lumaV = 1;
+  testing::JpegOptions cmyk;
+  cmyk.colour = testing::JpegColour::kCmyk;
   const testing::TestPicture picture = testing::SmoothPicture(96, 64);
   const Case cases[] = {
+      {"4:4:4", testing::EncodeJpeg(picture, full), 96, 64, ZOOM_STATUS_OK},
+      {"cmyk", testing::EncodeJpeg(picture, cmyk), 96, 64, ZOOM_STATUS_OK},
       {"sound", valid, 96, 64, ZOOM_STATUS_OK},
       {"without Huffman tables", testing::StripHuffmanTables(valid), 96, 64, ZOOM_STATUS_OK},
       {"progressive", testing::EncodeJpeg(picture, progressive), 96, 64, ZOOM_STATUS_OK},

@@ -5,6 +5,7 @@
 
 #include "api/argument_contract.h"
 #include "api/frame_pipeline.h"
+#include "api/picture_pipeline.h"
 #include "api/zoom_source_area.h"
 #include "decode/decode_jpeg_to_yuy2.h"
 #include "jpegenc/stream_bound.h"
@@ -25,22 +26,24 @@ extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidt
   if (!jpegzoom::IsServableCall(jpegData, jpegSize > 0, outJpeg, outCapacity, width, height)) {
     return 0;
   }
-  // One block for the frame and the decoder's input copy: a call that spreads
-  // its memory over fewer, larger blocks gets it back from the heap warm
-  // instead of from the system as new pages each time.
-  const std::size_t frameBytes = 2 * static_cast<std::size_t>(width) * height;
-  jpegzoom::HeapBuffer frame(frameBytes + jpegzoom::DecodeInputBytes(jpegSize));
-  if (!frame.ok()) return 0;
-  // Black where no decoded picture lands; the zoom rewrites the frame from
-  // its source area alone, so nothing outside that area is written first.
+  jpegzoom::HeapBuffer input(jpegzoom::DecodeInputBytes(jpegSize));
+  if (!input.ok()) return 0;
   const int32_t crop = jpegzoom::ClampCropWidth(cropWidth, width);
-  if (!jpegzoom::DecodeJpegToYuy2(jpegData, jpegSize,
-                                  jpegzoom::ZoomSourceArea(frame.data(), crop, width, height),
-                                  frame.data() + frameBytes)) {
-    return 0;
-  }
-  return jpegzoom::ZoomAndEncodeFrame(frame.data(), crop, cropHeight, outJpeg, outCapacity, width,
-                                      height);
+  // The zoom reads the picture's rows while the decoder still holds them, so
+  // no working frame is filled first.
+  const jpegzoom::Yuy2Area read = jpegzoom::ZoomSourceArea(nullptr, crop, width, height);
+  int32_t length = 0;
+  const auto zoomAndEncode = [&](const jpegzoom::PictureView& picture) {
+    const jpegzoom::PictureStream stream =
+        jpegzoom::ZoomAndEncodePicture(picture, crop, cropHeight, outJpeg, outCapacity, width,
+                                       height, jpegzoom::DetectSimdLevel());
+    length = stream.length;
+    return !stream.noMemory;
+  };
+  const jpegzoom::DecodeReport report =
+      jpegzoom::DecodeJpegPicture(jpegData, jpegSize, {width, read.rows}, {}, input.data(),
+                                  zoomAndEncode);
+  return report.outcome == jpegzoom::DecodeOutcome::kNoMemory ? 0 : length;
 }
 
 extern "C" ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHeight,

@@ -16,8 +16,7 @@ extern "C" {
 
 #include "decode/jpeg_frame_size.h"
 #include "decode/limit_jpeg_rows.h"
-#include "decode/pack_decoded_picture.h"
-#include "decode/pack_picture_to_yuy2.h"
+#include "decode/view_decoded_picture.h"
 
 namespace jpegzoom {
 namespace {
@@ -66,11 +65,11 @@ int GetPictureBuffer(AVCodecContext* context, AVFrame* picture, int flags) {
   return result;
 }
 
-// Hands the decoder the padded input copy and packs the picture it yields, if
-// any. The copy goes in as a counted reference, so that the decoder takes it
+// Hands the decoder the padded input copy and the picture it yields, if any,
+// to `consume`. The copy goes in as a counted reference, so that the decoder takes it
 // as it is instead of copying it once more.
 Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
-                        const Yuy2Area& area, const bool& outOfMemory, DecodeReport& report) {
+                        PictureConsumer consume, const bool& outOfMemory, DecodeReport& report) {
   AVFrame* picture = av_frame_alloc();
   AVBufferRef* reference =
       av_buffer_create(input, static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE,
@@ -91,7 +90,7 @@ Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
       report.width = picture->width;
       report.height = picture->height;
       report.layout = LayoutOfFormat(picture->format);
-      outcome = PackDecodedPicture(*picture, area) ? Outcome::kPacked : Outcome::kNoMemory;
+      outcome = ViewDecodedPicture(*picture, consume) ? Outcome::kPacked : Outcome::kNoMemory;
     }
   }
   av_buffer_unref(&reference);
@@ -102,7 +101,7 @@ Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
 // One decoder of its own over the prepared input copy. Stopping at the first
 // error is how a damaged stream shows: the decoder reports errors it
 // conceals only to its log, which belongs to the host.
-Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, const Yuy2Area& area,
+Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, PictureConsumer consume,
                              const DecodeLimits& limits, bool stopAtFirstError,
                              DecodeReport& report) {
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
@@ -127,13 +126,14 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, const Yuy2Area& area,
   if (stopAtFirstError) context->err_recognition |= AV_EF_EXPLODE;
   const int opened = avcodec_open2(context, decoder, nullptr);
   Outcome outcome = IsOutOfMemory(opened) ? Outcome::kNoMemory : Outcome::kNoPicture;
-  if (opened >= 0) outcome = DecodeOnePacket(context, input, size, area, outOfMemory, report);
+  if (opened >= 0) outcome = DecodeOnePacket(context, input, size, consume, outOfMemory, report);
   avcodec_free_context(&context);
   return outcome;
 }
 
-Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                      const DecodeLimits& limits, uint8_t* input, DecodeReport& report) {
+Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const DecodedRows& needed,
+                         const DecodeLimits& limits, uint8_t* input, PictureConsumer consume,
+                         DecodeReport& report) {
   if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
   const int32_t size = std::min(jpegSize, kMaxPacketBytes);
   JpegFrameSize declared{};
@@ -153,11 +153,12 @@ Outcome DecodeAndPack(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
   std::memset(input + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
   // Rows below the area would be decoded only to be left unread.
   const bool rowsLimited =
-      !limits.everyRow && LimitJpegToRows(input, size, area.width, area.rows);
+      !limits.everyRow && LimitJpegToRows(input, size, needed.width, needed.rows);
 
-  Outcome outcome = DecodeWithOwnDecoder(input, size, area, limits, limits.reportDamage, report);
+  Outcome outcome =
+      DecodeWithOwnDecoder(input, size, consume, limits, limits.reportDamage, report);
   if (outcome == Outcome::kNoPicture && limits.reportDamage) {
-    outcome = DecodeWithOwnDecoder(input, size, area, limits, false, report);
+    outcome = DecodeWithOwnDecoder(input, size, consume, limits, false, report);
     report.damaged = outcome == Outcome::kPacked;
   }
   // The picture is as tall as its header said before the rewrite.
@@ -178,22 +179,35 @@ bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
          DecodeOutcome::kNoMemory;
 }
 
-DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
-                                     const Yuy2Area& area, const DecodeLimits& limits,
-                                     uint8_t* inputCopy) {
+DecodeReport DecodeJpegPicture(const uint8_t* jpegData, int32_t jpegSize,
+                               const DecodedRows& needed, const DecodeLimits& limits,
+                               uint8_t* inputCopy, PictureConsumer consume) {
   DecodeReport report;
-  const Outcome outcome = DecodeAndPack(jpegData, jpegSize, area, limits, inputCopy, report);
+  const Outcome outcome =
+      DecodeAndConsume(jpegData, jpegSize, needed, limits, inputCopy, consume, report);
   if (report.outcome == DecodeOutcome::kTooLarge) return report;
   if (outcome == Outcome::kNoMemory) {
     report.outcome = DecodeOutcome::kNoMemory;
     return report;
   }
   if (outcome == Outcome::kNoPicture) {
-    PackPictureToYuy2(PictureView{}, area);
-    return DecodeReport{};
+    report = DecodeReport{};
+    if (!consume(PictureView{})) report.outcome = DecodeOutcome::kNoMemory;
+    return report;
   }
   report.outcome = DecodeOutcome::kPicture;
   return report;
+}
+
+DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
+                                     const Yuy2Area& area, const DecodeLimits& limits,
+                                     uint8_t* inputCopy) {
+  const auto pack = [&](const PictureView& picture) {
+    PackPictureToYuy2(picture, area);
+    return true;
+  };
+  return DecodeJpegPicture(jpegData, jpegSize, DecodedRows{area.width, area.rows}, limits,
+                           inputCopy, pack);
 }
 
 }  // namespace jpegzoom

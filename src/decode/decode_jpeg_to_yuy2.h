@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decode/view_decoded_picture.h"
 #include "decode/yuy2_area.h"
 
 namespace jpegzoom {
@@ -57,6 +58,20 @@ struct DecodeReport {
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
                                      const Yuy2Area& area, const DecodeLimits& limits,
                                      uint8_t* inputCopy);
+
+// Which rows of a frame `width` pixels wide a decode must deliver: the top
+// `rows`; the decoder may stop below them.
+struct DecodedRows {
+  int32_t width;
+  int32_t rows;
+};
+
+// The decode of DecodeJpegToYuy2Checked, with the picture handed to `consume`
+// while the decoder holds it instead of packed into a frame: an empty view
+// when no picture comes out. kNoMemory also when `consume` returned false.
+DecodeReport DecodeJpegPicture(const uint8_t* jpegData, int32_t jpegSize,
+                               const DecodedRows& needed, const DecodeLimits& limits,
+                               uint8_t* inputCopy, PictureConsumer consume);
 
 }  // namespace jpegzoom
 

@@ -145,21 +145,25 @@ void PackPictureToYuy2(const PictureView& picture, const Yuy2Area& area) {
   PackPictureToYuy2AtLevel(picture, area, DetectSimdLevel());
 }
 
+void PackPictureRow(const PictureView& picture, int32_t columns, int32_t row, uint8_t* out,
+                    SimdLevel level) {
+  const PackKernels kernels = SelectPackKernels(level);
+  const int32_t packed =
+      row < picture.height ? std::clamp(picture.width, 0, std::max(columns, 0)) : 0;
+  if (packed > 0 && picture.layout == PictureLayout::kPackedYuyv) {
+    std::memcpy(out, PlaneRow(picture, 0, row), 2 * static_cast<std::size_t>(packed));
+  } else if (packed > 0) {
+    PackPlanarRow(kernels, picture, row, packed, out);
+  }
+  kernels.fillBlack(out, packed, columns);
+}
+
 void PackPictureToYuy2AtLevel(const PictureView& picture, const Yuy2Area& area,
                               SimdLevel level) {
-  const PackKernels kernels = SelectPackKernels(level);
-  const int32_t rows = std::clamp(picture.height, 0, std::max(area.rows, 0));
-  const int32_t columns = std::clamp(picture.width, 0, std::max(area.columns, 0));
   const std::size_t frameStride = 2 * static_cast<std::size_t>(area.width);
   for (int32_t i = 0; i < area.rows; ++i) {
-    uint8_t* out = area.frame + static_cast<std::size_t>(i) * frameStride;
-    const int32_t packed = i < rows ? columns : 0;
-    if (packed > 0 && picture.layout == PictureLayout::kPackedYuyv) {
-      std::memcpy(out, PlaneRow(picture, 0, i), 2 * static_cast<std::size_t>(packed));
-    } else if (packed > 0) {
-      PackPlanarRow(kernels, picture, i, packed, out);
-    }
-    kernels.fillBlack(out, packed, area.columns);
+    PackPictureRow(picture, area.columns, i, area.frame + static_cast<std::size_t>(i) * frameStride,
+                   level);
   }
 }
 

@@ -36,6 +36,10 @@ void PackPictureToYuy2(const PictureView& picture, const Yuy2Area& area);
 void PackPictureToYuy2AtLevel(const PictureView& picture, const Yuy2Area& area,
                               SimdLevel level);
 
+// One row of that, `row` of an area `columns` pixels wide, at out.
+void PackPictureRow(const PictureView& picture, int32_t columns, int32_t row, uint8_t* out,
+                    SimdLevel level);
+
 }  // namespace jpegzoom
 
 #endif

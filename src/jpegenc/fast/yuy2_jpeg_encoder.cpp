@@ -14,8 +14,8 @@
 
 namespace jpegzoom {
 
-void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
-                      int32_t outputCapacity, int32_t& length, SimdLevel level) {
+void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, uint8_t* output,
+                           int32_t outputCapacity, int32_t& length, SimdLevel level) {
   if (outputCapacity < kStreamHeaderBytes + kEoiBytes) return;
   const EncoderKernels kernels = SelectEncoderKernels(level);
 
@@ -40,13 +40,9 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   const int32_t start =
       WriteStreamHeaders(quant.lumaQuant, quant.chromaQuant, output, width, height);
   ScanCursor cursor = StartScan(state, kScanCodeTables, output, start, outputCapacity - kEoiBytes);
-  const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
-    for (int32_t r = 0; r < 8; ++r) {
-      const int32_t row = 8 * band + r < height ? 8 * band + r : height - 1;
-      rows[r] = frame + static_cast<std::size_t>(row) * rowBytes;
-    }
+    bandRows(band, rows);
     kernels.gatherBand(rows, width, blockColumns, ySamples, cbSamples, crSamples);
     kernels.dctQuantize(ySamples, blockColumns, quant.lumaDivisors, yBlocks);
     kernels.dctQuantizeWidened(cbSamples, blockColumns, quant.chromaDivisors, cbBlocks);
@@ -55,6 +51,18 @@ void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8
   }
   FinishScan(state, cursor);
   EndStream(state, output, cursor.position, outputCapacity, length);
+}
+
+void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
+                      int32_t outputCapacity, int32_t& length, SimdLevel level) {
+  const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
+  const auto frameBand = [&](int32_t band, const uint8_t* rows[8]) {
+    for (int32_t r = 0; r < 8; ++r) {
+      const int32_t row = 8 * band + r < height ? 8 * band + r : height - 1;
+      rows[r] = frame + static_cast<std::size_t>(row) * rowBytes;
+    }
+  };
+  EncodeYuy2BandsToJpeg(frameBand, width, height, output, outputCapacity, length, level);
 }
 
 }  // namespace jpegzoom

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "support/cpu_features.h"
+#include "support/function_ref.h"
 
 namespace jpegzoom {
 
@@ -15,6 +16,15 @@ namespace jpegzoom {
 // Working memory is a few bands, not whole planes.
 void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
                       int32_t outputCapacity, int32_t& length, SimdLevel level);
+
+// Points rows[0..8) at the frame rows of band `band` (rows 8 x band onwards,
+// the last row repeated below the bottom), 2 x width bytes each; they need
+// stay valid only until the next band is asked for.
+using BandRowsFn = FunctionRef<void(int32_t band, const uint8_t* rows[8])>;
+
+// The same for a frame that is handed over band by band, top to bottom.
+void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, uint8_t* output,
+                           int32_t outputCapacity, int32_t& length, SimdLevel level);
 
 }  // namespace jpegzoom
 

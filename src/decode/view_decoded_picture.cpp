@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "decode/pack_decoded_picture.h"
+#include "decode/view_decoded_picture.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -33,7 +33,7 @@ bool LayoutOf(int format, PictureLayout& layout) {
 
 }  // namespace
 
-bool PackDecodedPicture(const AVFrame& picture, const Yuy2Area& area) {
+bool ViewDecodedPicture(const AVFrame& picture, PictureConsumer consume) {
   PictureView view;
   view.width = picture.width;
   view.height = picture.height;
@@ -42,8 +42,7 @@ bool PackDecodedPicture(const AVFrame& picture, const Yuy2Area& area) {
       view.planes[plane] = picture.data[plane];
       view.strides[plane] = picture.linesize[plane];
     }
-    PackPictureToYuy2(view, area);
-    return true;
+    return consume(view);
   }
 
   // The whole picture is converted, so that a clipped one shows exactly the
@@ -58,8 +57,7 @@ bool PackDecodedPicture(const AVFrame& picture, const Yuy2Area& area) {
   } else {
     view = PictureView{};
   }
-  PackPictureToYuy2(view, area);
-  return true;
+  return consume(view);
 }
 
 }  // namespace jpegzoom

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef JPEGZOOM_DECODE_VIEW_DECODED_PICTURE_H
+#define JPEGZOOM_DECODE_VIEW_DECODED_PICTURE_H
+
+#include <cstdint>
+
+#include "decode/pack_picture_to_yuy2.h"
+#include "support/function_ref.h"
+
+struct AVFrame;
+
+namespace jpegzoom {
+
+// Takes a decoded picture while its memory is valid, for the length of the
+// call; returns false when it could not obtain its own working memory.
+using PictureConsumer = FunctionRef<bool(const PictureView&)>;
+
+// Hands a picture from the decoder to `consume` as a PictureView: 4:2:0,
+// 4:2:2 and greyscale pictures as they are; any other layout converted to
+// packed YUYV first, or an empty view when it cannot be converted. Returns
+// false when the conversion's buffer could not be obtained (`consume` is then
+// not called), or what `consume` returned.
+bool ViewDecodedPicture(const AVFrame& picture, PictureConsumer consume);
+
+}  // namespace jpegzoom
+
+#endif
