@@ -30,15 +30,19 @@ struct Input {
 };
 
 std::vector<Input> Inputs() {
+  JpegOptions progressive;
+  progressive.progressive = true;
   return {{"Yuv420_64x48", EncodeJpeg(SmoothPicture(64, 48), JpegOptions{}), 64, 48},
-          {"Yuv420_640x480", EncodeJpeg(SmoothPicture(640, 480), JpegOptions{}), 640, 480}};
+          {"Yuv420_640x480", EncodeJpeg(SmoothPicture(640, 480), JpegOptions{}), 640, 480},
+          {"Progressive420_640x480", EncodeJpeg(SmoothPicture(640, 480), progressive), 640, 480}};
 }
 
 // Every limit, from one below the smallest set-up allocation to one above the
-// largest picture plane, in steps of 5 percent.
+// largest of the decoder's own buffers (a progressive picture's coefficients,
+// two bytes a sample), in steps of 5 percent.
 std::vector<size_t> Limits() {
   std::vector<size_t> limits;
-  for (size_t limit = 64; limit < 2 * 640 * 480; limit += limit / 20) limits.push_back(limit);
+  for (size_t limit = 64; limit < 4 * 640 * 480; limit += limit / 20) limits.push_back(limit);
   return limits;
 }
 
@@ -51,6 +55,7 @@ Bytes ZoomWithAllocationLimit(const Input& in, int32_t cropWidth, size_t limit) 
 }
 
 TEST(DecoderOutOfMemory, GivesTheWholeResultOrNothing) {
+  int32_t failedCalls = 0;
   for (const Input& in : Inputs()) {
     SCOPED_TRACE(in.name);
     const int32_t cropWidth = in.width / 2;
@@ -69,10 +74,13 @@ TEST(DecoderOutOfMemory, GivesTheWholeResultOrNothing) {
       nothing += out.empty();
       whole += out == expected;
     }
-    // The picture buffer fails at some limits and fits at the others.
-    EXPECT_GT(nothing, 0);
     EXPECT_GT(whole, 0);
+    failedCalls += nothing;
   }
+  // The picture is the library's memory (its failure is the allocation
+  // failure test's); the decoder's own buffers, such as a progressive
+  // picture's coefficients, fail at some limits.
+  EXPECT_GT(failedCalls, 0);
 }
 
 }  // namespace

@@ -21,12 +21,13 @@ void CountWarnings(void*, int level, const char*, va_list) {
 }  // namespace
 
 bool DecodeWithFfmpeg(const Bytes& jpeg, const std::function<void(const AVFrame&)>& use,
-                      int* warnings) {
+                      int* warnings, const std::function<void(AVCodecContext*)>& configure) {
   g_warnings = 0;
   av_log_set_callback(CountWarnings);
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
   AVCodecContext* context = avcodec_alloc_context3(codec);
   context->thread_count = 1;
+  if (configure) configure(context);
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   Bytes padded(jpeg);

@@ -7,6 +7,7 @@
 
 #include "jpeg_test_support.h"
 
+struct AVCodecContext;
 struct AVFrame;
 
 namespace jpegzoom::testing {
@@ -15,8 +16,10 @@ namespace jpegzoom::testing {
 // picture to `use` before releasing it; false when no picture came out.
 // `warnings`, when given, receives the number of messages at warning level
 // or worse that the decoder logged.
+// `configure`, when given, sets the context up further before it is opened.
 bool DecodeWithFfmpeg(const Bytes& jpeg, const std::function<void(const AVFrame&)>& use,
-                      int* warnings = nullptr);
+                      int* warnings = nullptr,
+                      const std::function<void(AVCodecContext*)>& configure = {});
 
 // Decodes with FFmpeg's Motion-JPEG decoder, a second peer besides
 // libjpeg-turbo. A 4:4:4 picture is returned plane by plane; warnings counts

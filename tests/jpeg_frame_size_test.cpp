@@ -71,5 +71,26 @@ TEST(ReadJpegFrameSize, FindsThePicturesFrameHeader) {
   }
 }
 
+// The component list sizes the decoder's picture before decoding; a header
+// cut inside it gives the size without components.
+TEST(ReadJpegFrameSize, ReadsPrecisionAndSamplingFactors) {
+  const Bytes yuv420 = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x01, 0xE0, 0x02, 0x80, 0x03,
+                        0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
+  JpegFrameSize size{};
+  ASSERT_TRUE(ReadJpegFrameSize(yuv420.data(), static_cast<int32_t>(yuv420.size()), size));
+  EXPECT_EQ(size.precision, 8);
+  EXPECT_EQ(size.components, 3);
+  EXPECT_EQ(size.horizontal[0], 2);
+  EXPECT_EQ(size.vertical[0], 2);
+  EXPECT_EQ(size.horizontal[2], 1);
+  EXPECT_EQ(size.vertical[2], 1);
+
+  const Bytes cut(yuv420.begin(), yuv420.end() - 1);
+  ASSERT_TRUE(ReadJpegFrameSize(cut.data(), static_cast<int32_t>(cut.size()), size));
+  EXPECT_EQ(size.width, 640);
+  EXPECT_EQ(size.height, 480);
+  EXPECT_EQ(size.components, 0);
+}
+
 }  // namespace
 }  // namespace jpegzoom

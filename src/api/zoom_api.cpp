@@ -26,8 +26,6 @@ extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidt
   if (!jpegzoom::IsServableCall(jpegData, jpegSize > 0, outJpeg, outCapacity, width, height)) {
     return 0;
   }
-  jpegzoom::HeapBuffer input(jpegzoom::DecodeInputBytes(jpegSize));
-  if (!input.ok()) return 0;
   const int32_t crop = jpegzoom::ClampCropWidth(cropWidth, width);
   // The zoom reads the picture's rows while the decoder still holds them, so
   // no working frame is filled first.
@@ -41,8 +39,7 @@ extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidt
     return !stream.noMemory;
   };
   const jpegzoom::DecodeReport report =
-      jpegzoom::DecodeJpegPicture(jpegData, jpegSize, {width, read.rows}, {}, input.data(),
-                                  zoomAndEncode);
+      jpegzoom::DecodeJpegPicture(jpegData, jpegSize, {width, read.rows}, {}, zoomAndEncode);
   return report.outcome == jpegzoom::DecodeOutcome::kNoMemory ? 0 : length;
 }
 

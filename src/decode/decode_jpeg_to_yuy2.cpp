@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "decode/decoder_picture_buffer.h"
 #include "decode/jpeg_frame_size.h"
 #include "decode/limit_jpeg_rows.h"
 #include "decode/view_decoded_picture.h"
@@ -57,19 +58,12 @@ void KeepInputCopy(void*, uint8_t*) {}
 
 bool IsOutOfMemory(int result) { return result == AVERROR(ENOMEM); }
 
-// The decoder turns a picture buffer it cannot obtain into a plain failure;
-// this notes it in the flag that the context's opaque points to.
-int GetPictureBuffer(AVCodecContext* context, AVFrame* picture, int flags) {
-  const int result = avcodec_default_get_buffer2(context, picture, flags);
-  if (IsOutOfMemory(result)) *static_cast<bool*>(context->opaque) = true;
-  return result;
-}
-
 // Hands the decoder the padded input copy and the picture it yields, if any,
 // to `consume`. The copy goes in as a counted reference, so that the decoder takes it
 // as it is instead of copying it once more.
 Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
-                        PictureConsumer consume, const bool& outOfMemory, DecodeReport& report) {
+                        PictureConsumer consume, const DecoderPictureMemory& pictureMemory,
+                        DecodeReport& report) {
   AVFrame* picture = av_frame_alloc();
   AVBufferRef* reference =
       av_buffer_create(input, static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE,
@@ -82,7 +76,7 @@ Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
     packet.size = size;
     int result = avcodec_send_packet(context, &packet);
     if (result >= 0) result = avcodec_receive_frame(context, picture);
-    if (IsOutOfMemory(result) || outOfMemory) {
+    if (IsOutOfMemory(result) || pictureMemory.outOfMemory) {
       outcome = Outcome::kNoMemory;
     } else if (result < 0) {
       outcome = Outcome::kNoPicture;
@@ -98,14 +92,25 @@ Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
   return outcome;
 }
 
+// Where the picture goes when it fits: room behind the input copy, so that
+// the call's largest block holds both.
+struct PictureRoom {
+  uint8_t* at = nullptr;
+  std::size_t bytes = 0;
+};
+
 // One decoder of its own over the prepared input copy. Stopping at the first
 // error is how a damaged stream shows: the decoder reports errors it
 // conceals only to its log, which belongs to the host.
 Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, PictureConsumer consume,
                              const DecodeLimits& limits, bool stopAtFirstError,
-                             DecodeReport& report) {
+                             const PictureRoom& room, DecodeReport& report) {
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
   if (decoder == nullptr) return Outcome::kNoPicture;
+  // Declared before the context, so that it outlives every reference to it.
+  DecoderPictureMemory pictureMemory;
+  pictureMemory.room = room.at;
+  pictureMemory.roomBytes = room.bytes;
   AVCodecContext* context = avcodec_alloc_context3(decoder);
   if (context == nullptr) return Outcome::kNoMemory;
   // The library starts no threads of its own, nor lets the decoder start any
@@ -113,9 +118,8 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, PictureConsumer consu
   // it is).
   context->thread_count = 1;
   context->thread_type = 0;
-  bool outOfMemory = false;
-  context->opaque = &outOfMemory;
-  context->get_buffer2 = GetPictureBuffer;
+  context->opaque = &pictureMemory;
+  context->get_buffer2 = GetDecoderPicture;
   // The limit is checked on the frame header before decoding; the decoder's
   // own check is only a backstop for a header that check did not see. It
   // counts the picture's width rounded up to its stride alignment (at most
@@ -126,14 +130,14 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, PictureConsumer consu
   if (stopAtFirstError) context->err_recognition |= AV_EF_EXPLODE;
   const int opened = avcodec_open2(context, decoder, nullptr);
   Outcome outcome = IsOutOfMemory(opened) ? Outcome::kNoMemory : Outcome::kNoPicture;
-  if (opened >= 0) outcome = DecodeOnePacket(context, input, size, consume, outOfMemory, report);
+  if (opened >= 0) outcome = DecodeOnePacket(context, input, size, consume, pictureMemory, report);
   avcodec_free_context(&context);
   return outcome;
 }
 
 Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const DecodedRows& needed,
-                         const DecodeLimits& limits, uint8_t* input, PictureConsumer consume,
-                         DecodeReport& report) {
+                         const DecodeLimits& limits, uint8_t* input, const PictureRoom& room,
+                         PictureConsumer consume, DecodeReport& report) {
   if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
   const int32_t size = std::min(jpegSize, kMaxPacketBytes);
   JpegFrameSize declared{};
@@ -156,14 +160,49 @@ Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const Decode
       !limits.everyRow && LimitJpegToRows(input, size, needed.width, needed.rows);
 
   Outcome outcome =
-      DecodeWithOwnDecoder(input, size, consume, limits, limits.reportDamage, report);
+      DecodeWithOwnDecoder(input, size, consume, limits, limits.reportDamage, room, report);
   if (outcome == Outcome::kNoPicture && limits.reportDamage) {
-    outcome = DecodeWithOwnDecoder(input, size, consume, limits, false, report);
+    outcome = DecodeWithOwnDecoder(input, size, consume, limits, false, room, report);
     report.damaged = outcome == Outcome::kPacked;
   }
   // The picture is as tall as its header said before the rewrite.
   if (rowsLimited && sizeKnown) report.height = declared.height;
   return outcome;
+}
+
+// The report of a decode into `input` and `room`.
+DecodeReport DecodeInto(const uint8_t* jpegData, int32_t jpegSize, const DecodedRows& needed,
+                        const DecodeLimits& limits, uint8_t* input, const PictureRoom& room,
+                        PictureConsumer consume) {
+  DecodeReport report;
+  const Outcome outcome =
+      DecodeAndConsume(jpegData, jpegSize, needed, limits, input, room, consume, report);
+  if (report.outcome == DecodeOutcome::kTooLarge) return report;
+  if (outcome == Outcome::kNoMemory) {
+    report.outcome = DecodeOutcome::kNoMemory;
+    return report;
+  }
+  if (outcome == Outcome::kNoPicture) {
+    report = DecodeReport{};
+    if (!consume(PictureView{})) report.outcome = DecodeOutcome::kNoMemory;
+    return report;
+  }
+  report.outcome = DecodeOutcome::kPicture;
+  return report;
+}
+
+// glibc's heap maps blocks above this size anew for every request, whatever
+// it has kept from earlier calls: the picture then gets a block of its own.
+constexpr std::size_t kLargestWarmBlock = std::size_t{32} << 20;
+
+// The room the frame header says the picture of the needed rows takes, or 0.
+std::size_t PictureRoomOf(const uint8_t* jpegData, int32_t jpegSize, const DecodedRows& needed) {
+  JpegFrameSize declared{};
+  if (jpegData == nullptr || jpegSize <= 0 ||
+      !ReadJpegFrameSize(jpegData, std::min(jpegSize, kMaxPacketBytes), declared)) {
+    return 0;
+  }
+  return PictureRoomBytes(declared, needed.width, needed.rows);
 }
 
 }  // namespace
@@ -179,26 +218,6 @@ bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area&
          DecodeOutcome::kNoMemory;
 }
 
-DecodeReport DecodeJpegPicture(const uint8_t* jpegData, int32_t jpegSize,
-                               const DecodedRows& needed, const DecodeLimits& limits,
-                               uint8_t* inputCopy, PictureConsumer consume) {
-  DecodeReport report;
-  const Outcome outcome =
-      DecodeAndConsume(jpegData, jpegSize, needed, limits, inputCopy, consume, report);
-  if (report.outcome == DecodeOutcome::kTooLarge) return report;
-  if (outcome == Outcome::kNoMemory) {
-    report.outcome = DecodeOutcome::kNoMemory;
-    return report;
-  }
-  if (outcome == Outcome::kNoPicture) {
-    report = DecodeReport{};
-    if (!consume(PictureView{})) report.outcome = DecodeOutcome::kNoMemory;
-    return report;
-  }
-  report.outcome = DecodeOutcome::kPicture;
-  return report;
-}
-
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
                                      const Yuy2Area& area, const DecodeLimits& limits,
                                      uint8_t* inputCopy) {
@@ -206,8 +225,24 @@ DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
     PackPictureToYuy2(picture, area);
     return true;
   };
-  return DecodeJpegPicture(jpegData, jpegSize, DecodedRows{area.width, area.rows}, limits,
-                           inputCopy, pack);
+  return DecodeInto(jpegData, jpegSize, DecodedRows{area.width, area.rows}, limits, inputCopy,
+                    PictureRoom{}, pack);
+}
+
+DecodeReport DecodeJpegPicture(const uint8_t* jpegData, int32_t jpegSize,
+                               const DecodedRows& needed, const DecodeLimits& limits,
+                               PictureConsumer consume) {
+  const std::size_t inputBytes = DecodeInputBytes(jpegSize);
+  std::size_t roomBytes = PictureRoomOf(jpegData, jpegSize, needed);
+  if (roomBytes > kLargestWarmBlock - std::min(inputBytes, kLargestWarmBlock)) roomBytes = 0;
+  HeapBuffer working(inputBytes + roomBytes);
+  if (!working.ok()) {
+    DecodeReport report;
+    report.outcome = DecodeOutcome::kNoMemory;
+    return report;
+  }
+  return DecodeInto(jpegData, jpegSize, needed, limits, working.data(),
+                    PictureRoom{working.data() + inputBytes, roomBytes}, consume);
 }
 
 }  // namespace jpegzoom

@@ -69,9 +69,13 @@ struct DecodedRows {
 // The decode of DecodeJpegToYuy2Checked, with the picture handed to `consume`
 // while the decoder holds it instead of packed into a frame: an empty view
 // when no picture comes out. kNoMemory also when `consume` returned false.
+// The input copy and, where the frame header sizes it, the picture share one
+// block of its own: the heap keeps as much freed memory for the next call as
+// the call's largest block, so with the two apart the heap returned their
+// memory to the system after a call and the next took it anew as new pages.
 DecodeReport DecodeJpegPicture(const uint8_t* jpegData, int32_t jpegSize,
                                const DecodedRows& needed, const DecodeLimits& limits,
-                               uint8_t* inputCopy, PictureConsumer consume);
+                               PictureConsumer consume);
 
 }  // namespace jpegzoom
 

@@ -11,11 +11,23 @@ bool DeclaresFrame(uint8_t marker) {
 
 bool HasNoSegment(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9); }
 
-// A frame header's payload starts with the precision, then height and width.
+// A frame header's payload starts with the precision, then height and width,
+// the number of components and three bytes for each: its identifier, its
+// sampling factors (horizontal in the high nibble) and its table.
 bool ReadFrameHeader(const uint8_t* jpeg, int32_t size, int32_t at, JpegFrameSize& frameSize) {
   if (at + 9 > size) return false;
+  frameSize.precision = jpeg[at + 4];
   frameSize.height = (jpeg[at + 5] << 8) | jpeg[at + 6];
   frameSize.width = (jpeg[at + 7] << 8) | jpeg[at + 8];
+  frameSize.components = 0;
+  if (at + 10 > size) return true;
+  const int32_t components = jpeg[at + 9];
+  if (at + 10 + 3 * components > size) return true;
+  frameSize.components = components;
+  for (int32_t c = 0; c < components && c < 4; ++c) {
+    frameSize.horizontal[c] = static_cast<uint8_t>(jpeg[at + 11 + 3 * c] >> 4);
+    frameSize.vertical[c] = static_cast<uint8_t>(jpeg[at + 11 + 3 * c] & 0x0F);
+  }
   return true;
 }
 

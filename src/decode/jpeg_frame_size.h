@@ -9,10 +9,15 @@ namespace jpegzoom {
 struct JpegFrameSize {
   int32_t width;
   int32_t height;
+  int32_t precision;   // bits per sample
+  int32_t components;  // 0 when the header ends before its component list
+  // The sampling factors of the first four components.
+  uint8_t horizontal[4];
+  uint8_t vertical[4];
 };
 
-// The picture size that the first frame header of `jpeg` (size bytes)
-// declares, found by walking the segments from the start of the image and,
+// The picture size, sample precision and components that the first frame
+// header of `jpeg` (size bytes) declares, found by walking the segments from the start of the image and,
 // where they stop making sense, by the marker search a decoder falls back
 // to. False when there is no frame header, or a scan comes before it.
 bool ReadJpegFrameSize(const uint8_t* jpeg, int32_t size, JpegFrameSize& frameSize);

@@ -45,3 +45,11 @@ int avcodec_default_get_buffer2(AVCodecContext* avctx, AVFrame* frame, int flags
   (void)flags;
   return AVERROR(ENOSYS);
 }
+
+void avcodec_align_dimensions2(AVCodecContext* s, int* width, int* height,
+                               int linesize_align[AV_NUM_DATA_POINTERS]) {
+  (void)s;
+  (void)width;
+  (void)height;
+  (void)linesize_align;
+}

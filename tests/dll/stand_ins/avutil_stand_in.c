@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 /* Stand-in for avutil-57.dll in the DLL tests: no frame or buffer can be
- * obtained. */
+ * obtained, and no picture is laid out. */
+#include <errno.h>
 #include <stddef.h>
 
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 
 AVFrame* av_frame_alloc(void) { return NULL; }
 
@@ -25,4 +27,20 @@ AVBufferRef* av_buffer_create(uint8_t* data, size_t size,
 
 void av_buffer_unref(AVBufferRef** buffer) {
   if (buffer) *buffer = NULL;
+}
+
+int av_image_fill_linesizes(int linesizes[4], enum AVPixelFormat pix_fmt, int width) {
+  (void)linesizes;
+  (void)pix_fmt;
+  (void)width;
+  return AVERROR(ENOSYS);
+}
+
+int av_image_fill_plane_sizes(size_t size[4], enum AVPixelFormat pix_fmt, int height,
+                              const ptrdiff_t linesizes[4]) {
+  (void)size;
+  (void)pix_fmt;
+  (void)height;
+  (void)linesizes;
+  return AVERROR(ENOSYS);
 }
