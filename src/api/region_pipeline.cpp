@@ -107,7 +107,8 @@ int32_t PublicLayout(DecodedLayout layout) {
 
 Stream RunJpeg(const ZoomRequest& request, ZoomResult& result) {
   // One block for the decoder's input copy and, unless the caller's frame
-  // takes its place, the working frame (see ZoomJPEGEx).
+  // takes its place, the working frame: a call's largest block decides how
+  // much freed memory the heap keeps for the next call.
   const bool ownFrame = request.zoomedFrameTarget != ZOOM_FRAME_SEPARATE;
   const std::size_t frameBytes = ownFrame ? FrameBytesOf(request) : 0;
   HeapBuffer working(frameBytes + DecodeInputBytes(request.jpegSize));
