@@ -322,6 +322,49 @@ TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPair
                               [](const EncoderKernels& k) { return k.dctQuantizeWidened; });
 }
 
+// Every distinct band gather against the portable one on random rows, odd
+// chroma columns included: the widened transform never reads them, so the
+// streams alone would not show a fault there. Rows of exactly the frame's
+// width, repeated last rows, blocks past the right edge, and nothing written
+// behind the blocks.
+TEST(BandGatherKernels, MatchPortableOnRandomRows) {
+  constexpr uint8_t kGuard = 0xA5;
+  std::vector<GatherYuy2BandFn> kernels;
+  for (SimdLevel level : SupportedLevels()) {
+    const GatherYuy2BandFn kernel = SelectEncoderKernels(level).gatherBand;
+    if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end()) kernels.push_back(kernel);
+  }
+  std::mt19937 random(13);
+  for (int32_t width : {2, 6, 8, 10, 16, 24, 30, 40, 66, 130, 256}) {
+    for (int32_t extraBlocks : {0, 1}) {
+      const int32_t blockColumns = (width + 7) / 8 + extraBlocks;
+      const size_t bytes = 64 * static_cast<size_t>(blockColumns);
+      for (int32_t distinctRows : {8, 5, 1}) {
+        std::vector<Bytes> frameRows(static_cast<size_t>(distinctRows), Bytes(2 * static_cast<size_t>(width)));
+        for (Bytes& row : frameRows) {
+          for (uint8_t& byte : row) byte = static_cast<uint8_t>(random());
+        }
+        const uint8_t* rows[8];
+        for (int32_t r = 0; r < 8; ++r) rows[r] = frameRows[std::min(r, distinctRows - 1)].data();
+        Bytes expected[3] = {Bytes(bytes), Bytes(bytes), Bytes(bytes)};
+        GatherYuy2BandPortable(rows, width, blockColumns, expected[0].data(), expected[1].data(),
+                               expected[2].data());
+        for (size_t n = 0; n < kernels.size(); ++n) {
+          Bytes actual[3] = {Bytes(bytes + 64, kGuard), Bytes(bytes + 64, kGuard), Bytes(bytes + 64, kGuard)};
+          kernels[n](rows, width, blockColumns, actual[0].data(), actual[1].data(), actual[2].data());
+          for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(Bytes(actual[c].begin(), actual[c].begin() + bytes), expected[c])
+                << "width " << width << ", blocks " << blockColumns << ", rows " << distinctRows
+                << ", component " << c << ", kernel " << n;
+            EXPECT_EQ(Bytes(actual[c].begin() + bytes, actual[c].end()), Bytes(64, kGuard))
+                << "written behind the blocks: width " << width << ", component " << c << ", kernel " << n;
+          }
+        }
+      }
+    }
+  }
+}
+
 // How the random coefficients of a scan coder test are drawn.
 enum class Coefficients {
   kMixed,     // long zero runs (ZRL), a last coefficient at 63, the largest magnitudes

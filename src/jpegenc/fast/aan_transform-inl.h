@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "jpegenc/fast/whole_number_products.h"
+#include "support/target_attributes.h"
 
 namespace jpegzoom {
 namespace {
@@ -45,9 +46,11 @@ JPEGZOOM_KERNEL_TARGET inline typename Ops::Wide RoundedToSingle(typename Ops::W
 // ForwardDctFloat. Ops supplies, for its Vector of floats and its Wide of the
 // same lanes in double: Add and Sub in single precision, Times (a float
 // constant), Zero, Widen (exact), WideAdd, WideSub and WideTimes (a constant)
-// in double, and Narrow, which rounds to single once.
+// in double, and Narrow, which rounds to single once. Forced inline: GCC kept
+// the column pass of the two-register kernels out of line, storing and
+// reloading all eight lines around the call.
 template <class Ops, AanInput kInput>
-JPEGZOOM_KERNEL_TARGET inline void AanTransform8(typename Ops::Vector* d) {
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void AanTransform8(typename Ops::Vector* d) {
   constexpr bool kWholeInputs = kInput != AanInput::kAny;
   constexpr bool kPairs = kInput == AanInput::kWholePairs;
   using V = typename Ops::Vector;

@@ -9,10 +9,10 @@ namespace jpegzoom {
 EncoderKernels SelectEncoderKernels(SimdLevel level) {
 #if defined(JPEGZOOM_X86)
   if (level == SimdLevel::kAvx512) {
-    return {GatherYuy2BandSsse3, DctQuantizeBlocksAvx512, DctQuantizeWidenedBlocksAvx512};
+    return {GatherYuy2BandAvx2, DctQuantizeBlocksAvx512, DctQuantizeWidenedBlocksAvx512};
   }
   if (level == SimdLevel::kAvx2) {
-    return {GatherYuy2BandSsse3, DctQuantizeBlocksAvx2, DctQuantizeWidenedBlocksAvx2};
+    return {GatherYuy2BandAvx2, DctQuantizeBlocksAvx2, DctQuantizeWidenedBlocksAvx2};
   }
   if (level == SimdLevel::kSse2) {
     return {GatherYuy2BandSse2, DctQuantizeBlocksSse2, DctQuantizeWidenedBlocksSse2};

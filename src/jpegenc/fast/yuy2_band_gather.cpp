@@ -7,7 +7,7 @@
 
 #if defined(JPEGZOOM_X86)
 #include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #elif defined(JPEGZOOM_ARM64)
 #include <arm_neon.h>
 #endif
@@ -85,35 +85,47 @@ void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blo
 #endif
 
 #if defined(JPEGZOOM_X86)
-JPEGZOOM_TARGET("ssse3")
-void GatherYuy2BandSsse3(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
-                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks) {
+// Rows r and r + 4 side by side in the two lanes, so that one register holds
+// the left (or right) halves of all eight rows of a block.
+JPEGZOOM_TARGET("avx2")
+void GatherYuy2BandAvx2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                        uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks) {
   const int32_t wholeBlocks = width / 8 < blockColumns ? width / 8 : blockColumns;
-  // From Y0 U0 Y1 V0 ... Y7 V3: the eight Y, then U0 U0 U1 U1 ... U3 U3; and
-  // V0 V0 ... V3 V3 in the low half of the second shuffle.
-  const __m128i lumaAndCb = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 1, 5, 5, 9, 9, 13, 13);
-  const __m128i crOrder = _mm_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15);
+  // From Y0 U0 Y1 V0 ... Y7 V3 in each lane: the eight Y, then U0 U0 U1 U1 ...
+  // U3 U3; and V0 V0 ... V3 V3. As words: Y left, Y right, Cb left, Cb right;
+  // then Cr left, Cr right.
+  const __m256i lumaAndCb = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 1, 5, 5, 9, 9, 13, 13,
+                                             0, 2, 4, 6, 8, 10, 12, 14, 1, 1, 5, 5, 9, 9, 13, 13);
+  const __m256i crOrder = _mm256_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15,
+                                           3, 3, 7, 7, 11, 11, 15, 15, 3, 3, 7, 7, 11, 11, 15, 15);
+  // Rows i, i + 1 word-interleaved in `first` and i + 2, i + 3 in `second`:
+  // the low words of both make the left halves, the high words the right.
+  const auto storeHalves = [](__m256i first, __m256i second, uint8_t* block)
+                               JPEGZOOM_TARGET("avx2") JPEGZOOM_INLINE_LAMBDA {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), _mm256_unpacklo_epi64(first, second));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + 32), _mm256_unpackhi_epi64(first, second));
+  };
   for (int32_t k = 0; k < wholeBlocks; ++k) {
-    for (int32_t r = 0; r < 8; r += 4) {
-      __m128i luma[4], cb[4], cr[4];
-      for (int32_t i = 0; i < 4; ++i) {
-        const __m128i pixels =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r + i] + 16 * k));
-        luma[i] = _mm_shuffle_epi8(pixels, lumaAndCb);
-        cb[i] = _mm_unpackhi_epi64(luma[i], luma[i]);
-        cr[i] = _mm_shuffle_epi8(pixels, crOrder);
-      }
-      StoreFourRows(luma, yBlocks + 64 * k, r);
-      StoreFourRows(cb, cbBlocks + 64 * k, r);
-      StoreFourRows(cr, crBlocks + 64 * k, r);
+    __m256i lumaCb[4], cr[4];
+    for (int32_t i = 0; i < 4; ++i) {
+      const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows[i + 4] + 16 * k),
+                                                 reinterpret_cast<const __m128i*>(rows[i] + 16 * k));
+      lumaCb[i] = _mm256_shuffle_epi8(pixels, lumaAndCb);
+      cr[i] = _mm256_shuffle_epi8(pixels, crOrder);
     }
+    storeHalves(_mm256_unpacklo_epi32(lumaCb[0], lumaCb[1]), _mm256_unpacklo_epi32(lumaCb[2], lumaCb[3]),
+                yBlocks + 64 * k);
+    storeHalves(_mm256_unpackhi_epi32(lumaCb[0], lumaCb[1]), _mm256_unpackhi_epi32(lumaCb[2], lumaCb[3]),
+                cbBlocks + 64 * k);
+    storeHalves(_mm256_unpacklo_epi32(cr[0], cr[1]), _mm256_unpacklo_epi32(cr[2], cr[3]),
+                crBlocks + 64 * k);
   }
   GatherBlocksScalar(rows, width, wholeBlocks, blockColumns, yBlocks, cbBlocks, crBlocks);
 }
 #endif
 
 #if defined(JPEGZOOM_ARM64)
-// The SSSE3 kernel's shuffles as table look-ups, and its stores of four rows.
+// The AVX2 kernel's byte shuffles as table look-ups, a block row at a time.
 void GatherYuy2BandNeon(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks) {
   const int32_t wholeBlocks = width / 8 < blockColumns ? width / 8 : blockColumns;

@@ -25,11 +25,13 @@ void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t
 void GatherYuy2BandSse2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
-// Two byte shuffles a block row; call only when the CPU has SSSE3.
-void GatherYuy2BandSsse3(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
-                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
+// Rows r and r + 4 of a block in the two lanes of a register; call only when
+// the CPU has AVX2.
+void GatherYuy2BandAvx2(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
+                        uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
-// The same shuffles as table look-ups; AArch64 only.
+// The same byte shuffles as table look-ups, a block row at a time; AArch64
+// only.
 void GatherYuy2BandNeon(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                         uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
