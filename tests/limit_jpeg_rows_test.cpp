@@ -132,9 +132,8 @@ size_t MarkerAt(const Bytes& jpeg, uint8_t code) {
 }
 
 Bytes WithSegmentAfterStart(const Bytes& jpeg, const Bytes& segment) {
-  Bytes out(jpeg.begin(), jpeg.begin() + 2);
-  out.insert(out.end(), segment.begin(), segment.end());
-  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  Bytes out(jpeg);
+  out.insert(out.begin() + 2, segment.begin(), segment.end());
   return out;
 }
 
