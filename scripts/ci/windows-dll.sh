@@ -48,6 +48,9 @@ fi
 
 export WINEPREFIX="$PWD/$cross/wine" WINEDEBUG=-all
 ctest --test-dir "$cross" --output-on-failure
+# Hosts of the 32-bit DLL often run it on CPUs without AVX2: the same bytes
+# from the SSE2 kernels.
+JPEGZOOM_SIMD=sse2 ctest --test-dir "$cross" --output-on-failure
 
 # The FFmpeg DLLs' pictures of the reference JPEGs are the native FFmpeg's.
 "$native/tests/dll/decoded_pictures" "$native/dll-reference.bin" 2>/dev/null >"$native/pictures.txt"
