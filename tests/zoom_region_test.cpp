@@ -192,6 +192,37 @@ TEST(ZoomRegion, CornerWindowGivesThePlainExportsBytes) {
   }
 }
 
+// ZoomJPEG zooms the decoder's picture band by band, the region export a
+// frame the picture was packed into: on pictures of any sampling, larger or
+// smaller than frames of any size, and any corner window, the same stream.
+TEST(ZoomRegion, CornerWindowOfAnyJpegGivesZoomJpegsBytes) {
+  std::mt19937 rng(12345);
+  const auto upTo = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+  for (int32_t n = 0; n < 200; ++n) {
+    const int32_t pictureWidth = 8 + upTo(200), pictureHeight = 8 + upTo(200);
+    const int32_t width = 8 + 2 * upTo(100), height = 8 + upTo(200);
+    testing::JpegOptions options;
+    const int32_t sampling = upTo(4);
+    if (sampling == 1) options.lumaV = 1;
+    if (sampling == 2) options.lumaH = options.lumaV = 1;
+    if (sampling == 3) options.colour = testing::JpegColour::kGrey;
+    const Bytes jpeg =
+        testing::EncodeJpeg(testing::SmoothPicture(pictureWidth, pictureHeight), options);
+    const int32_t crop = upTo(width + 1);
+    Bytes plain(static_cast<size_t>(GetMaxJPEGSize(width, height)));
+    const int32_t length = ZoomJPEG(jpeg.data(), crop, 0, static_cast<int32_t>(jpeg.size()),
+                                    plain.data(), width, height);
+    plain.resize(static_cast<size_t>(length));
+    const Outcome o = RunJpeg(jpeg, BaseRequest(width, height, {0, 0, crop}));
+    // A picture that is not the frame's size still makes a stream.
+    ASSERT_TRUE(o.status == ZOOM_STATUS_OK || o.status == ZOOM_STATUS_PICTURE_SMALLER ||
+                o.status == ZOOM_STATUS_PICTURE_LARGER)
+        << o.status;
+    EXPECT_TRUE(o.stream == plain) << pictureWidth << " x " << pictureHeight << " sampling "
+                                   << sampling << " in " << Describe(width, height, {0, 0, crop});
+  }
+}
+
 std::vector<Window> WindowsOf(Size size, std::mt19937& rng) {
   const int32_t w = size.width, h = size.height;
   // Widest window whose height still fits below `top`.
