@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// DecodeJpegToYuy2 on its own: what reaches the frame's area, and what it
+// DecodeJpegToYuy2Checked on its own: what reaches the frame's area, and what it
 // leaves outside.
 
 #include <gtest/gtest.h>
@@ -30,8 +30,10 @@ struct AreaCase {
 Bytes Decoded(const uint8_t* data, int32_t size, const AreaCase& a) {
   Bytes frame(2 * static_cast<size_t>(a.width) * a.height, kUntouched);
   Bytes inputCopy(DecodeInputBytes(size));
-  EXPECT_TRUE(DecodeJpegToYuy2(data, size, {frame.data(), a.width, a.columns, a.rows},
-                               inputCopy.data()));
+  EXPECT_NE(DecodeJpegToYuy2Checked(data, size, {frame.data(), a.width, a.columns, a.rows},
+                                    DecodeLimits{}, inputCopy.data())
+                .outcome,
+            DecodeOutcome::kNoMemory);
   return frame;
 }
 

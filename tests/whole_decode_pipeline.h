@@ -9,7 +9,7 @@
 
 namespace jpegzoom::testing {
 
-// DecodeJpegToYuy2 with every row decoded, into an input copy of its own.
+// DecodeJpegToYuy2Checked with every row decoded, into an input copy of its own.
 // False when working memory could not be obtained.
 bool DecodeWholeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area);
 

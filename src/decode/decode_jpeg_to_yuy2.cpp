@@ -212,12 +212,6 @@ std::size_t DecodeInputBytes(int32_t jpegSize) {
          AV_INPUT_BUFFER_PADDING_SIZE;
 }
 
-bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                      uint8_t* inputCopy) {
-  return DecodeJpegToYuy2Checked(jpegData, jpegSize, area, DecodeLimits{}, inputCopy).outcome !=
-         DecodeOutcome::kNoMemory;
-}
-
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
                                      const Yuy2Area& area, const DecodeLimits& limits,
                                      uint8_t* inputCopy) {

@@ -10,20 +10,7 @@
 
 namespace jpegzoom {
 
-// Decodes jpegSize bytes of JPEG at jpegData with a decoder of its own and
-// writes the area of the YUY2 frame: the picture where it lands in the
-// top-left corner, clipped to the area, and black wherever it does not reach.
-// When no picture comes out (no data, not a JPEG) the whole area is black.
-// The decoder reads a padded copy of the input that it makes at inputCopy,
-// room the caller provides (DecodeInputBytes), so that the call's working
-// memory can be one block. Returns false only when working memory (the
-// decoder's context or picture, a conversion buffer) could not be obtained,
-// or the decoder reported running out of it. Where it can show that the rows
-// below the area make no difference to it, it leaves them undecoded.
-bool DecodeJpegToYuy2(const uint8_t* jpegData, int32_t jpegSize, const Yuy2Area& area,
-                      uint8_t* inputCopy);
-
-// The room DecodeJpegToYuy2 needs at inputCopy: the part of the input the
+// The room DecodeJpegToYuy2Checked needs at inputCopy: the part of the input the
 // decoder can read and the padding that it may read past it.
 std::size_t DecodeInputBytes(int32_t jpegSize);
 
@@ -53,8 +40,17 @@ struct DecodeReport {
   DecodedLayout layout = DecodedLayout::kNone;
 };
 
-// DecodeJpegToYuy2 that says what it found. With kTooLarge and kNoMemory the
-// area is left alone; otherwise it is written as DecodeJpegToYuy2 writes it.
+// Decodes jpegSize bytes of JPEG at jpegData with a decoder of its own and
+// writes the area of the YUY2 frame: the picture where it lands in the
+// top-left corner, clipped to the area, and black wherever it does not reach.
+// When no picture comes out (no data, not a JPEG) the whole area is black.
+// The decoder reads a padded copy of the input that it makes at inputCopy,
+// room the caller provides (DecodeInputBytes), so that the call's working
+// memory can be one block. Says what it found; with kTooLarge and kNoMemory
+// (working memory, such as the decoder's context or picture or a conversion
+// buffer, could not be obtained, or the decoder reported running out of it)
+// the area is left alone. Where it can show that the rows below the area
+// make no difference to it, it leaves them undecoded.
 DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
                                      const Yuy2Area& area, const DecodeLimits& limits,
                                      uint8_t* inputCopy);
