@@ -34,6 +34,19 @@ using Bytes = std::vector<uint8_t>;
 
 std::vector<SimdLevel> SupportedLevels() { return LevelsWithOwnKernels(SelectEncoderKernels); }
 
+// The distinct kernels that `pick` takes from the levels this CPU has, each once.
+template <class Pick>
+auto DistinctKernels(Pick pick) {
+  std::vector<decltype(pick(SelectEncoderKernels(SimdLevel::kPortable)))> kernels;
+  for (SimdLevel level : SupportedLevels()) {
+    const auto kernel = pick(SelectEncoderKernels(level));
+    if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end()) {
+      kernels.push_back(kernel);
+    }
+  }
+  return kernels;
+}
+
 enum class Picture { kNoise, kNatural, kFlat, kSaturatedEdges };
 
 // Noise is the entropy coder's worst case (long codes, many 0xFF bytes); the
@@ -290,11 +303,7 @@ void ExpectKernelsMatchReference(const Bytes& samples,
     ForwardDctFloat(block);
     QuantizeBlock(block, divisorTables[b < half ? 0 : 1], expected[b]);
   }
-  std::vector<DctQuantizeBlocksFn> kernels;
-  for (SimdLevel level : SupportedLevels()) {
-    const DctQuantizeBlocksFn kernel = pick(SelectEncoderKernels(level));
-    if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end()) kernels.push_back(kernel);
-  }
+  const std::vector<DctQuantizeBlocksFn> kernels = DistinctKernels(pick);
   for (size_t n = 0; n < kernels.size(); ++n) {
     std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
     kernels[n](kernelSamples.data(), half, divisorTables[0], blocks.data());
@@ -329,18 +338,16 @@ TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPair
 // behind the blocks.
 TEST(BandGatherKernels, MatchPortableOnRandomRows) {
   constexpr uint8_t kGuard = 0xA5;
-  std::vector<GatherYuy2BandFn> kernels;
-  for (SimdLevel level : SupportedLevels()) {
-    const GatherYuy2BandFn kernel = SelectEncoderKernels(level).gatherBand;
-    if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end()) kernels.push_back(kernel);
-  }
+  const std::vector<GatherYuy2BandFn> kernels =
+      DistinctKernels([](const EncoderKernels& k) { return k.gatherBand; });
   std::mt19937 random(13);
   for (int32_t width : {2, 6, 8, 10, 16, 24, 30, 40, 66, 130, 256}) {
     for (int32_t extraBlocks : {0, 1}) {
       const int32_t blockColumns = (width + 7) / 8 + extraBlocks;
       const size_t bytes = 64 * static_cast<size_t>(blockColumns);
       for (int32_t distinctRows : {8, 5, 1}) {
-        std::vector<Bytes> frameRows(static_cast<size_t>(distinctRows), Bytes(2 * static_cast<size_t>(width)));
+        std::vector<Bytes> frameRows(static_cast<size_t>(distinctRows),
+                                     Bytes(2 * static_cast<size_t>(width)));
         for (Bytes& row : frameRows) {
           for (uint8_t& byte : row) byte = static_cast<uint8_t>(random());
         }
@@ -350,14 +357,17 @@ TEST(BandGatherKernels, MatchPortableOnRandomRows) {
         GatherYuy2BandPortable(rows, width, blockColumns, expected[0].data(), expected[1].data(),
                                expected[2].data());
         for (size_t n = 0; n < kernels.size(); ++n) {
-          Bytes actual[3] = {Bytes(bytes + 64, kGuard), Bytes(bytes + 64, kGuard), Bytes(bytes + 64, kGuard)};
-          kernels[n](rows, width, blockColumns, actual[0].data(), actual[1].data(), actual[2].data());
+          Bytes actual[3] = {Bytes(bytes + 64, kGuard), Bytes(bytes + 64, kGuard),
+                             Bytes(bytes + 64, kGuard)};
+          kernels[n](rows, width, blockColumns, actual[0].data(), actual[1].data(),
+                     actual[2].data());
           for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(Bytes(actual[c].begin(), actual[c].begin() + bytes), expected[c])
                 << "width " << width << ", blocks " << blockColumns << ", rows " << distinctRows
                 << ", component " << c << ", kernel " << n;
             EXPECT_EQ(Bytes(actual[c].begin() + bytes, actual[c].end()), Bytes(64, kGuard))
-                << "written behind the blocks: width " << width << ", component " << c << ", kernel " << n;
+                << "written behind the blocks: width " << width << ", component " << c
+                << ", kernel " << n;
           }
         }
       }

@@ -197,7 +197,9 @@ TEST(ZoomRegion, CornerWindowGivesThePlainExportsBytes) {
 // smaller than frames of any size, and any corner window, the same stream.
 TEST(ZoomRegion, CornerWindowOfAnyJpegGivesZoomJpegsBytes) {
   std::mt19937 rng(12345);
-  const auto upTo = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+  const auto upTo = [&](int32_t n) {
+    return static_cast<int32_t>(rng() % static_cast<uint32_t>(n));
+  };
   for (int32_t n = 0; n < 200; ++n) {
     const int32_t pictureWidth = 8 + upTo(200), pictureHeight = 8 + upTo(200);
     const int32_t width = 8 + 2 * upTo(100), height = 8 + upTo(200);

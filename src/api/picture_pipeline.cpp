@@ -39,17 +39,12 @@ PictureStream ZoomAndEncodePicture(const PictureView& picture, int32_t cropWidth
   const auto encode = [&](BandRowsFn bandRows) {
     EncodeYuy2BandsToJpeg(bandRows, width, height, outJpeg, outCapacity, length, level);
   };
-  const auto lastRowOf = [&](int32_t band) {
-    return std::min(kBandRows * band + kBandRows, height) - 1;
-  };
 
   if (IsIdentityZoom(width, window)) {
     PictureRowRing ring(picture, width, columns, kBandRows, level);
     if (!ring.ok()) return {0, true};
-    encode([&](int32_t band, const uint8_t* rows[kBandRows]) {
-      for (int32_t r = 0; r < kBandRows; ++r) {
-        rows[r] = ring.Row(std::min(kBandRows * band + r, lastRowOf(band)));
-      }
+    encode([&](int32_t first, int32_t count, const uint8_t* rows[kBandRows]) {
+      for (int32_t r = 0; r < count; ++r) rows[r] = ring.Row(first + r);
     });
     return {length, false};
   }
@@ -63,11 +58,9 @@ PictureStream ZoomAndEncodePicture(const PictureView& picture, int32_t cropWidth
   uint8_t* outs[kBandRows];
   for (int32_t r = 0; r < kBandRows; ++r) outs[r] = bandStorage.data() + rowBytes * r;
   const auto sourceRow = [&](int32_t row) { return ring.Row(row); };
-  encode([&](int32_t band, const uint8_t* rows[kBandRows]) {
-    const int32_t first = kBandRows * band;
-    const int32_t count = lastRowOf(band) - first + 1;
+  encode([&](int32_t first, int32_t count, const uint8_t* rows[kBandRows]) {
     writer.WriteRowsDown(first, count, sourceRow, outs);
-    for (int32_t r = 0; r < kBandRows; ++r) rows[r] = outs[std::min(r, count - 1)];
+    for (int32_t r = 0; r < count; ++r) rows[r] = outs[r];
   });
   return {length, false};
 }

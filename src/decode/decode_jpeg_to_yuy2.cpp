@@ -59,8 +59,8 @@ void KeepInputCopy(void*, uint8_t*) {}
 bool IsOutOfMemory(int result) { return result == AVERROR(ENOMEM); }
 
 // Hands the decoder the padded input copy and the picture it yields, if any,
-// to `consume`. The copy goes in as a counted reference, so that the decoder takes it
-// as it is instead of copying it once more.
+// to `consume`. The copy goes in as a counted reference, so that the decoder
+// takes it as it is instead of copying it once more.
 Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
                         PictureConsumer consume, const DecoderPictureMemory& pictureMemory,
                         DecodeReport& report) {
@@ -130,18 +130,34 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, PictureConsumer consu
   if (stopAtFirstError) context->err_recognition |= AV_EF_EXPLODE;
   const int opened = avcodec_open2(context, decoder, nullptr);
   Outcome outcome = IsOutOfMemory(opened) ? Outcome::kNoMemory : Outcome::kNoPicture;
-  if (opened >= 0) outcome = DecodeOnePacket(context, input, size, consume, pictureMemory, report);
+  if (opened >= 0) {
+    outcome = DecodeOnePacket(context, input, size, consume, pictureMemory, report);
+  }
   avcodec_free_context(&context);
   return outcome;
 }
 
-Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const DecodedRows& needed,
-                         const DecodeLimits& limits, uint8_t* input, const PictureRoom& room,
-                         PictureConsumer consume, DecodeReport& report) {
+// The first frame header of the input, read once for the whole decode.
+struct DeclaredFrame {
+  bool known = false;
+  JpegFrameSize size{};
+};
+
+DeclaredFrame ReadDeclaredFrame(const uint8_t* jpegData, int32_t jpegSize) {
+  DeclaredFrame frame;
+  if (jpegData != nullptr && jpegSize > 0) {
+    frame.known = ReadJpegFrameSize(jpegData, std::min(jpegSize, kMaxPacketBytes), frame.size);
+  }
+  return frame;
+}
+
+Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const DeclaredFrame& frame,
+                         const DecodedRows& needed, const DecodeLimits& limits, uint8_t* input,
+                         const PictureRoom& room, PictureConsumer consume, DecodeReport& report) {
   if (jpegData == nullptr || jpegSize <= 0) return Outcome::kNoPicture;
   const int32_t size = std::min(jpegSize, kMaxPacketBytes);
-  JpegFrameSize declared{};
-  const bool sizeKnown = ReadJpegFrameSize(jpegData, size, declared);
+  const JpegFrameSize& declared = frame.size;
+  const bool sizeKnown = frame.known;
   if (limits.maxPicturePixels > 0 && sizeKnown &&
       static_cast<int64_t>(declared.width) * declared.height > limits.maxPicturePixels) {
     report.outcome = DecodeOutcome::kTooLarge;
@@ -171,12 +187,12 @@ Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const Decode
 }
 
 // The report of a decode into `input` and `room`.
-DecodeReport DecodeInto(const uint8_t* jpegData, int32_t jpegSize, const DecodedRows& needed,
-                        const DecodeLimits& limits, uint8_t* input, const PictureRoom& room,
-                        PictureConsumer consume) {
+DecodeReport DecodeInto(const uint8_t* jpegData, int32_t jpegSize, const DeclaredFrame& frame,
+                        const DecodedRows& needed, const DecodeLimits& limits, uint8_t* input,
+                        const PictureRoom& room, PictureConsumer consume) {
   DecodeReport report;
-  const Outcome outcome =
-      DecodeAndConsume(jpegData, jpegSize, needed, limits, input, room, consume, report);
+  const Outcome outcome = DecodeAndConsume(jpegData, jpegSize, frame, needed, limits, input, room,
+                                           consume, report);
   if (report.outcome == DecodeOutcome::kTooLarge) return report;
   if (outcome == Outcome::kNoMemory) {
     report.outcome = DecodeOutcome::kNoMemory;
@@ -195,15 +211,6 @@ DecodeReport DecodeInto(const uint8_t* jpegData, int32_t jpegSize, const Decoded
 // it has kept from earlier calls: the picture then gets a block of its own.
 constexpr std::size_t kLargestWarmBlock = std::size_t{32} << 20;
 
-// The room the frame header says the picture of the needed rows takes, or 0.
-std::size_t PictureRoomOf(const uint8_t* jpegData, int32_t jpegSize, const DecodedRows& needed) {
-  JpegFrameSize declared{};
-  if (jpegData == nullptr || jpegSize <= 0 ||
-      !ReadJpegFrameSize(jpegData, std::min(jpegSize, kMaxPacketBytes), declared)) {
-    return 0;
-  }
-  return PictureRoomBytes(declared, needed.width, needed.rows);
-}
 
 }  // namespace
 
@@ -219,15 +226,18 @@ DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
     PackPictureToYuy2(picture, area);
     return true;
   };
-  return DecodeInto(jpegData, jpegSize, DecodedRows{area.width, area.rows}, limits, inputCopy,
-                    PictureRoom{}, pack);
+  return DecodeInto(jpegData, jpegSize, ReadDeclaredFrame(jpegData, jpegSize),
+                    DecodedRows{area.width, area.rows}, limits, inputCopy, PictureRoom{}, pack);
 }
 
 DecodeReport DecodeJpegPicture(const uint8_t* jpegData, int32_t jpegSize,
                                const DecodedRows& needed, const DecodeLimits& limits,
                                PictureConsumer consume) {
+  const DeclaredFrame frame = ReadDeclaredFrame(jpegData, jpegSize);
   const std::size_t inputBytes = DecodeInputBytes(jpegSize);
-  std::size_t roomBytes = PictureRoomOf(jpegData, jpegSize, needed);
+  // Room for the picture of the needed rows, where the frame header sizes it.
+  std::size_t roomBytes =
+      frame.known ? PictureRoomBytes(frame.size, needed.width, needed.rows) : 0;
   if (roomBytes > kLargestWarmBlock - std::min(inputBytes, kLargestWarmBlock)) roomBytes = 0;
   HeapBuffer working(inputBytes + roomBytes);
   if (!working.ok()) {
@@ -235,7 +245,7 @@ DecodeReport DecodeJpegPicture(const uint8_t* jpegData, int32_t jpegSize,
     report.outcome = DecodeOutcome::kNoMemory;
     return report;
   }
-  return DecodeInto(jpegData, jpegSize, needed, limits, working.data(),
+  return DecodeInto(jpegData, jpegSize, frame, needed, limits, working.data(),
                     PictureRoom{working.data() + inputBytes, roomBytes}, consume);
 }
 

@@ -119,13 +119,14 @@ std::size_t PictureRoomBytes(const JpegFrameSize& header, int32_t frameWidth, in
   const int32_t width = RoundUpTo(RoundUpTo(header.width < 32 ? 32 : header.width, 32),
                                   static_cast<int32_t>(kPlaneAlignment) << widestShift);
   const int32_t height = RoundUpTo(header.height < rows + 16 ? header.height : rows + 16, 32) + 2;
-  // In 64 bits, and none where the working block could grow past what a
-  // 32-bit size holds beside the frame and the input copy.
+  // In 64 bits, and none where the room could grow past what a 32-bit size
+  // holds beside the input copy.
   uint64_t samples = 0;
   std::size_t planeBytes[kPlanes] = {};
   for (int32_t c = 0; c < header.components; ++c) {
     const uint64_t planeWidth = static_cast<uint64_t>(width) >> shiftsH[c];
-    const uint64_t planeHeight = (static_cast<uint64_t>(height) + (1u << shiftsV[c]) - 1) >> shiftsV[c];
+    const uint64_t planeHeight =
+        (static_cast<uint64_t>(height) + (1u << shiftsV[c]) - 1) >> shiftsV[c];
     samples += planeWidth * planeHeight;
     planeBytes[c] = static_cast<std::size_t>(planeWidth * planeHeight);
   }

@@ -10,8 +10,7 @@ namespace jpegzoom {
 ZoomReadArea ZoomReadAreaOf(const ZoomWindow& window, int32_t width, int32_t height) {
   // The zoom's own step and source offsets; they grow with the output
   // position, so the last column and row of the output reach furthest.
-  const double k =
-      static_cast<double>(window.right - window.left) / static_cast<double>(width);
+  const double k = ZoomStep(window, width);
   const int32_t lastColumn =
       (window.left & ~1) + static_cast<int32_t>(k * static_cast<double>(width - 1));
   const int32_t lastRow = window.top + static_cast<int32_t>(k * static_cast<double>(height - 1));

@@ -28,7 +28,9 @@ void ZoomRow(const ZoomColumns& columns, ZoomRowKernel vectorKernel, const ZoomR
 
 void ZoomRowRun(const ZoomColumns& columns, ZoomRowRunKernel vectorKernel,
                 const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
-  for (int32_t r = 0; r < count; ++r) ZoomRowScalar(columns, 0, columns.vectorBegin, rows[r], outs[r]);
+  for (int32_t r = 0; r < count; ++r) {
+    ZoomRowScalar(columns, 0, columns.vectorBegin, rows[r], outs[r]);
+  }
   vectorKernel(columns, columns.vectorBegin, columns.vectorEnd, rows, count, shared, outs);
   for (int32_t r = 0; r < count; ++r) {
     ZoomRowScalar(columns, columns.vectorEnd, columns.width, rows[r], outs[r]);
@@ -76,18 +78,18 @@ ZoomRowWriter::ZoomRowWriter(int32_t width, int32_t height, const ZoomWindow& wi
     : width_(width),
       height_(height),
       kernels_(SelectKernels(level)),
-      dyadicBits_(DyadicStepBits(static_cast<double>(window.right - window.left) /
-                                 static_cast<double>(width))),
+      step_(ZoomStep(window, width)),
+      dyadicBits_(DyadicStepBits(step_)),
       plans_(static_cast<std::size_t>(height)),
       columnStorage_(ZoomColumnsBytes(width)),
       dyadicStorage_(dyadicBits_ >= 0 ? DyadicRowsBytes(width, kernels_.dyadic) : 0),
       ok_(plans_.ok() && columnStorage_.ok() && dyadicStorage_.ok()) {
   if (!ok_) return;
-  const double k = static_cast<double>(window.right - window.left) / static_cast<double>(width);
-  for (int32_t i = 0; i < height; ++i) plans_.data()[i] = PlanRow(i, k, window.top, height);
-  columns_ = BuildZoomColumns(columnStorage_.data(), width, k, window.left & ~1);
+  for (int32_t i = 0; i < height; ++i) plans_.data()[i] = PlanRow(i, step_, window.top, height);
+  columns_ = BuildZoomColumns(columnStorage_.data(), width, step_, window.left & ~1);
   if (dyadicBits_ >= 0) {
-    dyadic_ = BuildDyadicRows(dyadicStorage_.data(), columns_, k, dyadicBits_, kernels_.dyadic);
+    dyadic_ = BuildDyadicRows(dyadicStorage_.data(), columns_, step_, dyadicBits_,
+                              kernels_.dyadic);
   }
 }
 

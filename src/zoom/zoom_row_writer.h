@@ -83,6 +83,7 @@ class ZoomRowWriter {
   int32_t width_;
   int32_t height_;
   Kernels kernels_;
+  double step_;
   int32_t dyadicBits_;
   HeapArray<RowPlan> plans_;
   HeapBuffer columnStorage_;

@@ -15,6 +15,11 @@ struct ZoomWindow {
   int32_t bottom;
 };
 
+// The zoom's one step for both directions, from the window's width alone.
+inline double ZoomStep(const ZoomWindow& window, int32_t width) {
+  return static_cast<double>(window.right - window.left) / static_cast<double>(width);
+}
+
 }  // namespace jpegzoom
 
 #endif

@@ -103,20 +103,22 @@ void GatherYuy2BandAvx2(const uint8_t* const rows[8], int32_t width, int32_t blo
   const auto storeHalves = [](__m256i first, __m256i second, uint8_t* block)
                                JPEGZOOM_TARGET("avx2") JPEGZOOM_INLINE_LAMBDA {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), _mm256_unpacklo_epi64(first, second));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + 32), _mm256_unpackhi_epi64(first, second));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + 32),
+                        _mm256_unpackhi_epi64(first, second));
   };
   for (int32_t k = 0; k < wholeBlocks; ++k) {
     __m256i lumaCb[4], cr[4];
     for (int32_t i = 0; i < 4; ++i) {
-      const __m256i pixels = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows[i + 4] + 16 * k),
-                                                 reinterpret_cast<const __m128i*>(rows[i] + 16 * k));
+      const __m256i pixels =
+          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows[i + 4] + 16 * k),
+                              reinterpret_cast<const __m128i*>(rows[i] + 16 * k));
       lumaCb[i] = _mm256_shuffle_epi8(pixels, lumaAndCb);
       cr[i] = _mm256_shuffle_epi8(pixels, crOrder);
     }
-    storeHalves(_mm256_unpacklo_epi32(lumaCb[0], lumaCb[1]), _mm256_unpacklo_epi32(lumaCb[2], lumaCb[3]),
-                yBlocks + 64 * k);
-    storeHalves(_mm256_unpackhi_epi32(lumaCb[0], lumaCb[1]), _mm256_unpackhi_epi32(lumaCb[2], lumaCb[3]),
-                cbBlocks + 64 * k);
+    storeHalves(_mm256_unpacklo_epi32(lumaCb[0], lumaCb[1]),
+                _mm256_unpacklo_epi32(lumaCb[2], lumaCb[3]), yBlocks + 64 * k);
+    storeHalves(_mm256_unpackhi_epi32(lumaCb[0], lumaCb[1]),
+                _mm256_unpackhi_epi32(lumaCb[2], lumaCb[3]), cbBlocks + 64 * k);
     storeHalves(_mm256_unpacklo_epi32(cr[0], cr[1]), _mm256_unpacklo_epi32(cr[2], cr[3]),
                 crBlocks + 64 * k);
   }

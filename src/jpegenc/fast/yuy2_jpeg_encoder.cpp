@@ -42,7 +42,10 @@ void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, u
   ScanCursor cursor = StartScan(state, kScanCodeTables, output, start, outputCapacity - kEoiBytes);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
-    bandRows(band, rows);
+    const int32_t count = height - 8 * band < 8 ? height - 8 * band : 8;
+    bandRows(8 * band, count, rows);
+    // A band cut short repeats its last row, as a block at the edge does.
+    for (int32_t r = count; r < 8; ++r) rows[r] = rows[count - 1];
     kernels.gatherBand(rows, width, blockColumns, ySamples, cbSamples, crSamples);
     kernels.dctQuantize(ySamples, blockColumns, quant.lumaDivisors, yBlocks);
     kernels.dctQuantizeWidened(cbSamples, blockColumns, quant.chromaDivisors, cbBlocks);
@@ -56,10 +59,9 @@ void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, u
 void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
                       int32_t outputCapacity, int32_t& length, SimdLevel level) {
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
-  const auto frameBand = [&](int32_t band, const uint8_t* rows[8]) {
-    for (int32_t r = 0; r < 8; ++r) {
-      const int32_t row = 8 * band + r < height ? 8 * band + r : height - 1;
-      rows[r] = frame + static_cast<std::size_t>(row) * rowBytes;
+  const auto frameBand = [&](int32_t first, int32_t count, const uint8_t* rows[8]) {
+    for (int32_t r = 0; r < count; ++r) {
+      rows[r] = frame + static_cast<std::size_t>(first + r) * rowBytes;
     }
   };
   EncodeYuy2BandsToJpeg(frameBand, width, height, output, outputCapacity, length, level);

@@ -17,10 +17,10 @@ namespace jpegzoom {
 void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
                       int32_t outputCapacity, int32_t& length, SimdLevel level);
 
-// Points rows[0..8) at the frame rows of band `band` (rows 8 x band onwards,
-// the last row repeated below the bottom), 2 x width bytes each; they need
-// stay valid only until the next band is asked for.
-using BandRowsFn = FunctionRef<void(int32_t band, const uint8_t* rows[8])>;
+// Points rows[0..count) at frame rows first to first + count - 1 (a band,
+// cut short at the bottom), 2 x width bytes each; they need stay valid only
+// until the next band is asked for.
+using BandRowsFn = FunctionRef<void(int32_t first, int32_t count, const uint8_t* rows[8])>;
 
 // The same for a frame that is handed over band by band, top to bottom.
 void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, uint8_t* output,
