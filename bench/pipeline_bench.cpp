@@ -6,8 +6,9 @@
 // working memory per pixel, and counts the page faults of its timed calls.
 //
 //   --all_cases    every zoom kind at every size instead of the default set
-//   --first_calls  no benchmarks: for each case and export, a fresh process
-//                  times its first call against the calls after it
+//   --first_calls  no benchmarks: for each case and export, fresh processes
+//                  time its first call against the calls after it (medians
+//                  over --first_call_processes N of them, default 3)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -158,19 +160,20 @@ const std::vector<std::pair<std::string, Operation>>& Operations() {
   return operations;
 }
 
-// In a child process, so that nothing of the call has been on the heap
+// In child processes, so that nothing of the call has been on the heap
 // before: the first call and the median of the calls after it, with their
-// page faults. Prints one line per case and export.
+// page faults. One process says little on a shared host, so `processes` of
+// them run one after another and the line gives the medians over them.
 constexpr int kWarmCalls = 7;
 
-void MeasureFirstCall(const Case& c, const std::string& name, const Operation& op) {
-  std::fflush(stdout);
-  const pid_t child = fork();
-  if (child != 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return;
-  }
+struct FirstCall {
+  double firstMs;
+  double warmMs;
+  long firstFaults;
+  long warmFaults;
+};
+
+FirstCall TimeFirstCalls(const Case& c, const Operation& op) {
   Inputs& in = InputsFor(c);
   const int32_t capacity = static_cast<int32_t>(GetMaxJPEGSize(c.width, c.height));
   // The output is touched beforehand, as a host's reused buffer would be.
@@ -188,11 +191,55 @@ void MeasureFirstCall(const Case& c, const std::string& name, const Operation& o
   }
   std::sort(ms + 1, ms + kWarmCalls + 1);
   std::sort(faults + 1, faults + kWarmCalls + 1);
-  const double warm = ms[1 + kWarmCalls / 2];
-  std::printf("%-14s %-34s %9.2f %9.2f %7.2f %9ld %9ld\n", name.c_str(), c.Name().c_str(), ms[0],
-              warm, ms[0] / warm, faults[0], faults[1 + kWarmCalls / 2]);
+  return {ms[0], ms[1 + kWarmCalls / 2], faults[0], faults[1 + kWarmCalls / 2]};
+}
+
+// The result of TimeFirstCalls in a fresh process; false if it failed.
+bool FirstCallInChild(const Case& c, const Operation& op, FirstCall& result) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
   std::fflush(stdout);
-  _exit(0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const FirstCall measured = TimeFirstCalls(c, op);
+    const bool written = write(fds[1], &measured, sizeof measured) == sizeof measured;
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  const bool read = child > 0 && ::read(fds[0], &result, sizeof result) == sizeof result;
+  close(fds[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+template <class T>
+T Median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void MeasureFirstCall(const Case& c, const std::string& name, const Operation& op,
+                      int processes) {
+  std::vector<double> first, warm, ratio;
+  std::vector<long> firstFaults, warmFaults;
+  for (int p = 0; p < processes; ++p) {
+    FirstCall r;
+    if (!FirstCallInChild(c, op, r)) {
+      std::printf("%-14s %-34s failed\n", name.c_str(), c.Name().c_str());
+      return;
+    }
+    first.push_back(r.firstMs);
+    warm.push_back(r.warmMs);
+    ratio.push_back(r.firstMs / r.warmMs);
+    firstFaults.push_back(r.firstFaults);
+    warmFaults.push_back(r.warmFaults);
+  }
+  std::printf("%-14s %-34s %9.2f %9.2f %7.2f %9ld %9ld\n", name.c_str(), c.Name().c_str(),
+              Median(first), Median(warm), Median(ratio), Median(firstFaults),
+              Median(warmFaults));
+  std::fflush(stdout);
 }
 
 bool TakeFlag(int& argc, char** argv, const char* flag) {
@@ -206,6 +253,19 @@ bool TakeFlag(int& argc, char** argv, const char* flag) {
   return false;
 }
 
+// The number after `flag` (both removed), or `fallback` without the flag.
+int TakeValue(int& argc, char** argv, const char* flag, int fallback) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) {
+      const int value = std::max(1, std::atoi(argv[i + 1]));
+      std::copy(argv + i + 2, argv + argc, argv + i);
+      argc -= 2;
+      return value;
+    }
+  }
+  return fallback;
+}
+
 }  // namespace
 }  // namespace jpegzoom::bench
 
@@ -213,12 +273,13 @@ int main(int argc, char** argv) {
   using namespace jpegzoom::bench;
   const bool allCases = TakeFlag(argc, argv, "--all_cases");
   const std::vector<Case> cases = allCases ? AllCases() : StandardCases();
+  const int processes = TakeValue(argc, argv, "--first_call_processes", 3);
   if (TakeFlag(argc, argv, "--first_calls")) {
     std::printf("%-14s %-34s %9s %9s %7s %9s %9s\n", "export", "case", "first ms", "warm ms",
                 "ratio", "1st flts", "warm flts");
     for (const Case& c : cases) {
       for (const auto& [name, op] : Operations()) {
-        if (name.rfind("Ours/", 0) == 0 || name.rfind("Peer/", 0) == 0) MeasureFirstCall(c, name, op);
+        if (name.rfind("Ours/", 0) == 0 || name.rfind("Peer/", 0) == 0) MeasureFirstCall(c, name, op, processes);
       }
     }
     return 0;
