@@ -279,7 +279,9 @@ int main(int argc, char** argv) {
                 "ratio", "1st flts", "warm flts");
     for (const Case& c : cases) {
       for (const auto& [name, op] : Operations()) {
-        if (name.rfind("Ours/", 0) == 0 || name.rfind("Peer/", 0) == 0) MeasureFirstCall(c, name, op, processes);
+        if (name.rfind("Ours/", 0) == 0 || name.rfind("Peer/", 0) == 0) {
+          MeasureFirstCall(c, name, op, processes);
+        }
       }
     }
     return 0;

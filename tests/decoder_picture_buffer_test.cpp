@@ -90,8 +90,7 @@ TEST(DecoderPictureBuffer, PictureFitsTheRoomItsHeaderSizes) {
     ASSERT_GT(room.size(), 0u);
 
     DecoderPictureMemory memory;
-    memory.room = room.data();
-    memory.roomBytes = room.size();
+    memory.room = {room.data(), room.size()};
     std::vector<Bytes> planes;
     ASSERT_TRUE(DecodeInto(jpeg, memory, [&](const AVFrame& frame) {
       EXPECT_GE(frame.data[0], room.data());

@@ -92,13 +92,6 @@ Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
   return outcome;
 }
 
-// Where the picture goes when it fits: room behind the input copy, so that
-// the call's largest block holds both.
-struct PictureRoom {
-  uint8_t* at = nullptr;
-  std::size_t bytes = 0;
-};
-
 // One decoder of its own over the prepared input copy. Stopping at the first
 // error is how a damaged stream shows: the decoder reports errors it
 // conceals only to its log, which belongs to the host.
@@ -109,8 +102,7 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, PictureConsumer consu
   if (decoder == nullptr) return Outcome::kNoPicture;
   // Declared before the context, so that it outlives every reference to it.
   DecoderPictureMemory pictureMemory;
-  pictureMemory.room = room.at;
-  pictureMemory.roomBytes = room.bytes;
+  pictureMemory.room = room;
   AVCodecContext* context = avcodec_alloc_context3(decoder);
   if (context == nullptr) return Outcome::kNoMemory;
   // The library starts no threads of its own, nor lets the decoder start any
@@ -210,7 +202,6 @@ DecodeReport DecodeInto(const uint8_t* jpegData, int32_t jpegSize, const Declare
 // glibc's heap maps blocks above this size anew for every request, whatever
 // it has kept from earlier calls: the picture then gets a block of its own.
 constexpr std::size_t kLargestWarmBlock = std::size_t{32} << 20;
-
 
 }  // namespace
 

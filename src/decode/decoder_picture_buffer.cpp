@@ -145,8 +145,8 @@ int GetDecoderPicture(AVCodecContext* context, AVFrame* picture, int flags) {
   if (!PlaneLayout(context, *picture, linesizes, planeBytes)) return AVERROR(EINVAL);
   std::size_t offsets[kPlanes];
   const std::size_t room = RoomOfPlanes(planeBytes, offsets);
-  uint8_t* start = memory.room;
-  if (room > memory.roomBytes) {
+  uint8_t* start = memory.room.at;
+  if (room > memory.room.bytes) {
     memory.block = HeapBuffer(room);
     if (!memory.block.ok()) {
       memory.outOfMemory = true;

@@ -13,13 +13,19 @@ struct AVFrame;
 
 namespace jpegzoom {
 
+// Memory a call set aside for the picture beside its input copy, so that the
+// call's largest block holds both; none when `bytes` is 0.
+struct PictureRoom {
+  uint8_t* at = nullptr;
+  std::size_t bytes = 0;
+};
+
 // The memory of one decoder's picture, owned by the call, where the
-// decoder's own pool would take a block per plane: the room the call set
-// aside beside its input copy when the picture fits there, else one block of
-// its own. It must outlive the decoder context and every frame it gave.
+// decoder's own pool would take a block per plane: the room when the picture
+// fits there, else one block of its own. It must outlive the decoder context
+// and every frame it gave.
 struct DecoderPictureMemory {
-  uint8_t* room = nullptr;
-  std::size_t roomBytes = 0;
+  PictureRoom room;
   HeapBuffer block;
   bool taken = false;
   // The picture could not be obtained: the decoder reports only a plain failure.
