@@ -25,6 +25,9 @@ extern char** environ;
 
 namespace jpegzoom::cli {
 
+using jpegzoom::stream::JpegFrame;
+using jpegzoom::stream::SplitJpegStream;
+
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -32,6 +32,9 @@ extern "C" {
 namespace jpegzoom::cli {
 namespace {
 
+using jpegzoom::stream::JpegFrame;
+using jpegzoom::stream::SplitJpegStream;
+
 using jpegzoom::testing::Concatenated;
 using jpegzoom::testing::LibraryJpeg;
 using jpegzoom::testing::PatternYuy2;

@@ -13,6 +13,10 @@
 namespace jpegzoom::cli {
 namespace {
 
+using jpegzoom::stream::FindSoi;
+using jpegzoom::stream::JpegFrame;
+using jpegzoom::stream::SplitJpegStream;
+
 using jpegzoom::testing::Bytes;
 using jpegzoom::testing::Concatenated;
 using jpegzoom::testing::LibraryJpeg;

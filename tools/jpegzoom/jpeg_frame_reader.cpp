@@ -9,6 +9,9 @@
 
 namespace jpegzoom::cli {
 namespace {
+using stream::FindSoi;
+using stream::MeasureJpegFrame;
+
 constexpr size_t kMinimumRead = 64 * 1024;
 // The library takes a frame's length as a signed 32-bit number.
 constexpr size_t kMaxFrameBytes = INT32_MAX;

@@ -14,6 +14,8 @@
 
 namespace jpegzoom::cli {
 
+using stream::JpegFrame;
+
 // Cuts a Motion-JPEG stream into frames as it arrives, holding only the frame
 // at hand and what was read past it, so memory follows the largest frame and
 // not the stream's length. Frames are those SplitJpegStream finds in the whole

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "jpeg_stream.h"
 
-namespace jpegzoom::cli {
+namespace jpegzoom::stream {
 namespace {
 
 constexpr uint8_t kSoi = 0xD8;
@@ -114,4 +114,4 @@ std::vector<JpegFrame> SplitJpegStream(std::span<const uint8_t> data) {
   return frames;
 }
 
-}  // namespace jpegzoom::cli
+}  // namespace jpegzoom::stream

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#ifndef JPEGZOOM_TOOLS_JPEG_STREAM_H
-#define JPEGZOOM_TOOLS_JPEG_STREAM_H
+#ifndef JPEGZOOM_STREAM_JPEG_STREAM_H
+#define JPEGZOOM_STREAM_JPEG_STREAM_H
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace jpegzoom::cli {
+namespace jpegzoom::stream {
 
 // One JPEG of a stream: bytes [offset, offset + length), from its SOI to its
 // EOI, or to where it breaks off.
@@ -37,6 +37,6 @@ size_t FindSoi(std::span<const uint8_t> data, size_t from);
 // with SOI.
 std::vector<JpegFrame> SplitJpegStream(std::span<const uint8_t> data);
 
-}  // namespace jpegzoom::cli
+}  // namespace jpegzoom::stream
 
 #endif
