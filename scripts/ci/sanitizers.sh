@@ -10,6 +10,7 @@ jobs=$(nproc)
 run_suite() {
   local dir=$1 flags=$2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJPEGZOOM_BUILD_BENCHMARKS=OFF \
+    -DJPEGZOOM_TEST_TIMEOUT=1200 \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
   cmake --build "$dir" -j"$jobs"
