@@ -15,9 +15,12 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 stages=(scripts/ci/static-package.sh scripts/ci/debian-packages.sh scripts/ci/windows-dll.sh
         scripts/ci/aarch64.sh scripts/ci/valgrind.sh scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
+echo "== suite: ${SECONDS} s"
 for stage in "${stages[@]}"; do
   echo "== $stage"
+  start=$SECONDS
   "$stage"
+  echo "== $stage: $((SECONDS - start)) s"
 done
 # Any failure above has stopped the run already.
 echo "stages: $((${#stages[@]} + 1)) passed, 0 failed"
