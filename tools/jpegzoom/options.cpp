@@ -27,6 +27,12 @@ int32_t ParseInt32(std::string_view text, const char* what) {
   return static_cast<int32_t>(value);
 }
 
+int32_t ParseNonNegative(std::string_view text, const char* what) {
+  const int32_t value = ParseInt32(text, what);
+  if (value < 0) UsageError(std::string(what) + " takes a whole number of at least 0, got '" + std::string(text) + "'");
+  return value;
+}
+
 FrameSize ParseSize(std::string_view text) {
   const size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) UsageError("--size takes WxH, got '" + std::string(text) + "'");
@@ -110,8 +116,8 @@ Options ParseOptions(int argc, char** argv) {
     }
     const bool isFlag = arg == "--" || arg == "-h" || arg == "--help" || arg == "-V" ||
                         arg == "--version" || arg == "-q" || arg == "--quiet" || arg == "-v" ||
-                        arg == "--verbose" ||
-                        arg == "--allow-undecodable";
+                        arg == "--verbose" || arg == "--allow-undecodable" || arg == "--center" ||
+                        arg == "-f" || arg == "--force";
     if (isFlag && args.HasInlineValue()) UsageError(std::string(arg) + " takes no value");
     if (arg == "--") {
       onlyOperands = true;
@@ -127,6 +133,16 @@ Options ParseOptions(int argc, char** argv) {
       options.verbosity = Verbosity::kVerbose;
     } else if (arg == "--allow-undecodable") {
       options.allowUndecodable = true;
+    } else if (arg == "-f" || arg == "--force") {
+      options.force = true;
+    } else if (arg == "--center") {
+      options.center = true;
+    } else if (arg == "--left") {
+      options.left = ParseNonNegative(args.Value(), "--left");
+    } else if (arg == "--top") {
+      options.top = ParseNonNegative(args.Value(), "--top");
+    } else if (arg == "--start-number") {
+      options.startNumber = ParseNonNegative(args.Value(), "--start-number");
     } else if (arg == "--size") {
       options.size = ParseSize(args.Value());
     } else if (arg == "--crop-width") {
@@ -147,6 +163,9 @@ Options ParseOptions(int argc, char** argv) {
   if (operands.size() < 2) UsageError("needs an INPUT and an OUTPUT file");
   if (options.cropWidth.has_value() == options.zoom.has_value()) {
     UsageError("give exactly one of --crop-width and --zoom");
+  }
+  if (options.center && (options.left || options.top)) {
+    UsageError("--center places the window itself: give it without --left and --top");
   }
   options.output = operands.back();
   operands.pop_back();
