@@ -193,10 +193,14 @@ const char* UsageText() {
   return R"(Usage: jpegzoom [options] INPUT OUTPUT
        jpegzoom [options] INPUT... DIRECTORY
 
-Enlarges the top-left part of a picture to the full frame and writes it as JPEG.
+Enlarges a window of a picture (the top-left corner unless --left, --top or
+--center place it) to the full frame and writes it as JPEG.
 
 INPUT is a JPEG, a Motion-JPEG stream (JPEG frames back to back), or, with
 --size, raw YUY2 (one frame or frames back to back); - reads standard input.
+INPUT may be a pattern with %d or %0Nd, as for OUTPUT (in-%04d.jpg): its files
+are read one after another as one input, from --start-number on to the first
+number without a file; a name that is an existing file is that file.
 Streams are zoomed frame by frame as they arrive, holding a few frames at most.
 Each input frame gives one JPEG; OUTPUT is
   -                  standard output
@@ -213,10 +217,15 @@ Each input frame gives one JPEG; OUTPUT is
                      followed and the file it leads to replaced
 OUTPUT and --yuy2-out may be neither INPUT nor each other (exit 2).
 
-Zoom (exactly one):
-  --crop-width N     width of the top-left window stretched over the frame,
+Zoom (exactly one of the first two):
+  --crop-width N     width of the window stretched over the frame,
                      0..frame width; its height follows the aspect ratio
   --zoom F           enlargement factor, F >= 1: N = width / F, rounded
+  --left X, --top Y  the window's top-left pixel (default 0 0; X is rounded
+                     down to even); a window that does not fit the frame is
+                     refused (exit 5), saying what would fit
+  --center           the window in the middle: X = (width - N) / 2 and
+                     Y = (height - window height) / 2, rounded down
 
 Input:
   --size WxH         frame size; required for YUY2, overrides a JPEG's own
@@ -229,10 +238,14 @@ Input:
                      succeed even when no frame had a picture; such frames
                      come out black, and are named on stderr either way, as
                      are damaged frames and pictures of another size
+  --start-number N   an INPUT pattern's first number (default: 0 if that
+                     file exists, else 1)
 
 Output:
   --yuy2-out FILE    also write the zoomed YUY2 frames (YUY2 input only), to
                      any kind of OUTPUT above but a directory
+  -f, --force        write to standard output also when it is a terminal
+                     (refused otherwise, exit 2)
 
 Messages:
   -q, --quiet        no progress line (shown for streams when stderr is a
@@ -246,13 +259,14 @@ If the reader of standard output or of a FIFO goes away, jpegzoom ends by
 SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
 "Broken pipe" and exits 6. File outputs never appear half-written.
 
-Exit codes: 0 done, 2 bad command line or an OUTPUT that is INPUT, 3 input
-missing or unreadable, 4 input not usable (not a JPEG, raw size not a whole
-number of frames, a stream ending inside a frame, frame size unknown or
-changing, a picture larger than the library decodes for the frame), 5 frame
-size the library does not support (odd width, a side over 65535), 6 output
-cannot be written (disk full, broken pipe), 7 the library wrote no stream,
-8 no frame had a picture (see --allow-undecodable).
+Exit codes: 0 done, 2 bad command line, an OUTPUT that is INPUT, or - on a
+terminal, 3 input missing or unreadable (or a pattern without its first
+file), 4 input not usable (not a JPEG, raw size not a whole number of frames,
+a stream ending inside a frame, frame size unknown or changing, a picture
+larger than the library decodes for the frame), 5 frame size the library does
+not support (odd width, a side over 65535) or a window that does not fit it,
+6 output cannot be written (disk full, broken pipe), 7 the library wrote no
+stream, 8 no frame had a picture (see --allow-undecodable).
 
 Examples:
   jpegzoom --zoom 2 photo.jpg photo-2x.jpg
@@ -260,6 +274,8 @@ Examples:
   jpegzoom --zoom 1.5 camera.mjpeg zoomed.mjpeg
   jpegzoom --size 1280x720 --zoom 4 --yuy2-out zoomed.yuy2 video.yuy2 video.mjpeg
   jpegzoom --zoom 2 camera.mjpeg frame-%04d.jpg
+  jpegzoom --zoom 2 --center frame-%04d.jpg zoomed.mjpeg
+  jpegzoom --zoom 4 --left 640 --top 360 photo.jpg detail.jpg
   jpegzoom --zoom 2 *.jpg zoomed/
   ffmpeg -f v4l2 -input_format mjpeg -i /dev/video0 -c copy -f mjpeg - |
     jpegzoom --zoom 2 - - | ffplay -f mjpeg -
