@@ -600,6 +600,11 @@ TEST_F(JpegzoomTool, InputPatternFilesAreNamedAndLiteralNamesWin) {
   const RunResult taken = Run({"--zoom", "2", Path("in-%d.jpg").string(), Path("o.mjpeg").string()});
   ASSERT_EQ(taken.exitCode, 0) << taken.err;
   EXPECT_EQ(ReadBytes(Path("o.mjpeg")), ZoomJpegWithLibrary(literal, 16, 32, 16));
+  // %% alone is a %, as in output names.
+  WriteBytes(Path("50%.jpg"), literal);
+  const RunResult percent = Run({"--zoom", "2", Path("50%%.jpg").string(), Path("p.jpg").string()});
+  ASSERT_EQ(percent.exitCode, 0) << percent.err;
+  EXPECT_EQ(ReadBytes(Path("p.jpg")), ZoomJpegWithLibrary(literal, 16, 32, 16));
 }
 
 // Every file of an input pattern counts as INPUT for the overlap check: an
