@@ -203,7 +203,7 @@ are read one after another as one input, from --start-number on to the first
 number without a file; a name that is an existing file is that file.
 Streams are zoomed frame by frame as they arrive, holding a few frames at most.
 Each input frame gives one JPEG; OUTPUT is
-  -                  standard output
+  -                  standard output (refused on a terminal, unless --force)
   a FIFO, device or socket
                      written to directly, each frame as soon as it is made
   NAME-%04d.jpg      one file per frame, numbered from 1: %d or %0Nd, and %%
@@ -215,7 +215,8 @@ Each input frame gives one JPEG; OUTPUT is
                      only once the whole run succeeded, together with a
                      --yuy2-out file or not at all; a symbolic link is
                      followed and the file it leads to replaced
-OUTPUT and --yuy2-out may be neither INPUT nor each other (exit 2).
+OUTPUT and --yuy2-out may be neither INPUT (nor a file of an INPUT pattern)
+nor each other (exit 2).
 
 Zoom (exactly one of the first two):
   --crop-width N     width of the window stretched over the frame,
