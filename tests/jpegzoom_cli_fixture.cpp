@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <pty.h>
+#include <termios.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,22 +198,38 @@ PipelineResult JpegzoomTool::RunPipeline(const std::vector<Command>& commands, c
 }
 
 std::string JpegzoomTool::RunWithTerminalStderr(const std::vector<std::string>& args) {
+  const TerminalRun run = RunOnTerminal(args, 2);
+  EXPECT_EQ(run.exitCode, 0) << run.shown;
+  return run.shown;
+}
+
+TerminalRun JpegzoomTool::RunOnTerminal(const std::vector<std::string>& args, int fd) {
   int master = -1, slave = -1;
-  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  cfmakeraw(&raw);
+  EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  const fs::path errPath = Path(".stderr");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_adddup2(&actions, slave, fd);
   posix_spawn_file_actions_addclose(&actions, master);
+  if (fd == 1) {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   const pid_t pid = SpawnOnly(args, &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(slave);
-  std::string shown;
+  TerminalRun run;
   char chunk[4096];
   ssize_t got;
-  while ((got = read(master, chunk, sizeof chunk)) > 0) shown.append(chunk, static_cast<size_t>(got));
+  while ((got = read(master, chunk, sizeof chunk)) > 0) run.shown.append(chunk, static_cast<size_t>(got));
   close(master);  // read fails with EIO once the child closed its side
-  EXPECT_EQ(WaitForExit(pid), 0) << shown;
-  return shown;
+  run.exitCode = WaitForExit(pid);
+  if (fd == 1) {
+    run.err = ReadText(errPath);
+    fs::remove(errPath);
+  }
+  return run;
 }
 
 std::vector<std::string> JpegzoomTool::EntriesBesides(const std::vector<std::string>& expected) const {

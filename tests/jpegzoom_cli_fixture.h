@@ -49,6 +49,12 @@ struct RunResult {
   std::string err;
 };
 
+struct TerminalRun {
+  int exitCode = -1;
+  std::string shown;  // what reached the terminal
+  std::string err;    // stderr, when it was no terminal
+};
+
 struct PipelineResult {
   std::vector<ChildExit> exits;  // one per command
   Bytes out;                     // what the last command wrote
@@ -74,6 +80,11 @@ class JpegzoomTool : public ::testing::Test {
 
   // Runs the tool with stderr on a terminal and returns what it showed there.
   std::string RunWithTerminalStderr(const std::vector<std::string>& args);
+
+  // Runs the tool with descriptor `fd` (1 or 2) on a new pseudo-terminal in
+  // raw mode, so that what is shown is exactly what was written; with fd 1,
+  // stderr goes to a file.
+  TerminalRun RunOnTerminal(const std::vector<std::string>& args, int fd);
 
   // Every entry of the directory except the given names: leftovers of a run.
   std::vector<std::string> EntriesBesides(const std::vector<std::string>& expected) const;

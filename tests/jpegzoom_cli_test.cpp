@@ -102,6 +102,18 @@ TEST_F(JpegzoomTool, HelpAndManPageSayTheSame) {
   EXPECT_EQ(pageCodes, helpCodes);
 }
 
+// The README's synopsis of the tool lists the options --help describes
+// (those before its examples, which show other programs' options too).
+TEST_F(JpegzoomTool, ReadmeListsTheOptionsOfHelp) {
+  const std::string help = Run({"--help"}).out;
+  const std::string readme = ReadText(JPEGZOOM_README);
+  const size_t section = readme.find("## Command-line tool");
+  ASSERT_NE(section, std::string::npos);
+  const size_t start = readme.find("```\n", section) + 4;
+  const std::string synopsis = readme.substr(start, readme.find("```", start) - start);
+  EXPECT_EQ(OptionNames(synopsis), OptionNames(help.substr(0, help.find("Examples:"))));
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> args;
@@ -237,12 +249,43 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FrameSizeChanges", {"--zoom", "2", "@mixed.mjpeg", "@o.mjpeg"}, 4,
                   "frame 2 is 16x16, frame 1 is 32x16"},
         ErrorCase{"OddRawWidth", {"--size", "641x8", "--zoom", "2", "@odd.yuy2", "@o.jpg"}, 5,
-                  "frame size 641x8: width must be even: 641"},
+                  "frame size 641x8: width must be even: 641 (YUY2 comes in pixel pairs: check --size)"},
         ErrorCase{"RawTooWide", {"--size", "65536x2", "--zoom", "2", "@odd.yuy2", "@o.jpg"}, 5,
                   "frame size 65536x2: width must be 1 to 65535: 65536"},
         ErrorCase{"RawTooHigh", {"--size", "2x65536", "--zoom", "2", "@odd.yuy2", "@o.jpg"}, 5,
                   "height must be 1 to 65535: 65536"},
-        ErrorCase{"OddJpegWidth", {"--zoom", "2", "@odd-width.jpg", "@o.jpg"}, 5, "frame size 7x8: width must be even: 7"},
+        ErrorCase{"OddJpegWidth", {"--zoom", "2", "@odd-width.jpg", "@o.jpg"}, 5,
+                  "frame size 7x8: width must be even: 7; --size 6x8 zooms all but its last column"},
+        ErrorCase{"OddJpegWidthGivenBySize", {"--size", "641x481", "--zoom", "2", "@a.jpg", "@o.jpg"}, 5,
+                  "frame size 641x481: width must be even: 641; --size 640x481 zooms all but its last column"},
+        // a.jpg is 32x16: --zoom 2 makes the window 16x8.
+        ErrorCase{"WindowPastTheRightEdge", {"--zoom", "2", "--left", "20", "@a.jpg", "@o.jpg"}, 5,
+                  "a window 16x8 at --left 20 --top 0 does not fit in the 32x16 frame: at --left 20 --top 0 it is "
+                  "at most 12 wide, and 16 wide it needs --left at most 17 and --top at most 8"},
+        ErrorCase{"WindowPastTheBottom", {"--crop-width", "16", "--top", "9", "@a.jpg", "@o.jpg"}, 5,
+                  "at --left 0 --top 9 it is at most 14 wide, and 16 wide it needs --left at most 17 and --top at most 8"},
+        ErrorCase{"LeftOutsideTheFrame", {"--zoom", "2", "--left", "32", "@a.jpg", "@o.jpg"}, 5,
+                  "--left 32 lies outside 0..31 in the 32x16 frame"},
+        ErrorCase{"TopOutsideTheFrame", {"--zoom", "2", "--top=16", "@a.jpg", "@o.jpg"}, 5,
+                  "--top 16 lies outside 0..15 in the 32x16 frame"},
+        ErrorCase{"RawWindowPastTheEdge", {"--size", "8x8", "--crop-width", "8", "--left", "2", "@two.yuy2", "@o.mjpeg"}, 5,
+                  "a window 8x8 at --left 2 --top 0 does not fit in the 8x8 frame"},
+        ErrorCase{"LeftNegative", {"--zoom", "2", "--left", "-2", "@a.jpg", "@o.jpg"}, 2,
+                  "--left takes a whole number of at least 0, got '-2'"},
+        ErrorCase{"TopNotANumber", {"--zoom", "2", "--top", "1.5", "@a.jpg", "@o.jpg"}, 2, "--top is not a whole number"},
+        ErrorCase{"CenterWithLeft", {"--zoom", "2", "--center", "--left", "2", "@a.jpg", "@o.jpg"}, 2,
+                  "--center places the window itself: give it without --left and --top"},
+        ErrorCase{"CenterWithValue", {"--zoom", "2", "--center=yes", "@a.jpg", "@o.jpg"}, 2, "--center takes no value"},
+        ErrorCase{"StartNumberWithoutPattern", {"--zoom", "2", "--start-number", "1", "@a.jpg", "@o.jpg"}, 2,
+                  "--start-number needs an INPUT pattern"},
+        ErrorCase{"StartNumberNegative", {"--zoom", "2", "--start-number", "-1", "@f-%d.jpg", "@o.jpg"}, 2,
+                  "--start-number takes a whole number of at least 0"},
+        ErrorCase{"InputPatternMatchesNothing", {"--zoom", "2", "@f-%03d.jpg", "@o.jpg"}, 3,
+                  "INPUT pattern '@f-%03d.jpg' matches no file: neither @f-000.jpg nor @f-001.jpg exists"},
+        ErrorCase{"InputPatternWithoutItsStart", {"--zoom", "2", "--start-number", "4", "@f-%d.jpg", "@o.jpg"}, 3,
+                  "INPUT pattern '@f-%d.jpg' matches no file: @f-4.jpg (--start-number 4) does not exist"},
+        ErrorCase{"InputPatternWithAString", {"--zoom", "2", "@f-%s.jpg", "@o.jpg"}, 2,
+                  "INPUT pattern '@f-%s.jpg': 's' in a field (only %d, %0Nd and %% may follow a %)"},
         ErrorCase{"OutputDirectoryMissing", {"--zoom", "2", "@a.jpg", "@nowhere/o.jpg"}, 6,
                   "nowhere/o.jpg: cannot create: No such file or directory"},
         // Once OUTPUT could appear before --yuy2-out failed: now neither does.
@@ -444,6 +487,173 @@ TEST_F(JpegzoomTool, CropWidthIsPassedAsGiven) {
     EXPECT_EQ(ReadBytes(Path("out.jpg")), ZoomWithLibrary(frame, crop, 32, 8).jpeg) << crop;
   }
 }
+
+using jpegzoom::testing::Region;
+using jpegzoom::testing::ZoomRegionWithLibrary;
+
+struct WindowCase {
+  const char* name;
+  bool jpeg;  // a 64x48 JPEG, else a 64x48 YUY2 frame
+  std::vector<std::string> args;
+  Region window;  // what the library is to be asked for
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegzoomWindows : public JpegzoomTool, public ::testing::WithParamInterface<WindowCase> {};
+
+// The tool's JPEG (and zoomed frame) are the region export's for the same
+// window, byte for byte; a window off the corner gives another picture than
+// the corner's, so the placement was not lost on the way.
+TEST_P(JpegzoomWindows, OutputIsTheRegionExportsForTheWindow) {
+  const WindowCase& c = GetParam();
+  constexpr int32_t kWidth = 64, kHeight = 48;
+  const Bytes frame = PatternYuy2(kWidth, kHeight, 21);
+  const Bytes jpeg = LibraryJpeg(kWidth, kHeight, 22);
+  std::vector<std::string> args = c.args;
+  if (c.jpeg) {
+    WriteBytes(Path("in.jpg"), jpeg);
+    args.insert(args.end(), {Path("in.jpg").string(), Path("out.jpg").string()});
+  } else {
+    WriteBytes(Path("in.yuy2"), frame);
+    args.insert(args.end(), {"--size", "64x48", "--yuy2-out", Path("out.yuy2").string(), Path("in.yuy2").string(),
+                             Path("out.jpg").string()});
+  }
+  const RunResult result = Run(args);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto expected = ZoomRegionWithLibrary(c.jpeg ? Bytes{} : frame, jpeg, c.window, kWidth, kHeight);
+  ASSERT_FALSE(expected.jpeg.empty());
+  EXPECT_EQ(ReadBytes(Path("out.jpg")), expected.jpeg);
+  if (!c.jpeg) EXPECT_EQ(ReadBytes(Path("out.yuy2")), expected.frame);
+  const Bytes corner = c.jpeg ? ZoomJpegWithLibrary(jpeg, c.window.cropWidth, kWidth, kHeight)
+                              : ZoomWithLibrary(frame, c.window.cropWidth, kWidth, kHeight).jpeg;
+  if (c.window.left / 2 == 0 && c.window.top == 0) {
+    EXPECT_EQ(expected.jpeg, corner);  // the plain exports' bytes, as before windows could move
+  } else {
+    EXPECT_NE(expected.jpeg, corner);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegzoomWindows,
+    ::testing::Values(
+        WindowCase{"CornerAsBefore", false, {"--crop-width", "32", "--left", "0", "--top", "0"}, {0, 0, 32}},
+        WindowCase{"LeftOnly", false, {"--crop-width", "32", "--left", "10"}, {10, 0, 32}},
+        WindowCase{"TopOnly", false, {"--crop-width", "32", "--top", "7"}, {0, 7, 32}},
+        // Left is rounded down to even, as the library does.
+        WindowCase{"OddLeft", false, {"--crop-width", "32", "--left=11"}, {10, 0, 32}},
+        WindowCase{"RightAndBottomEdges", false, {"--crop-width", "32", "--left", "33", "--top", "24"}, {32, 24, 32}},
+        WindowCase{"FullWidthAtLeftOne", false, {"--crop-width", "64", "--left", "1"}, {0, 0, 64}},
+        WindowCase{"ZoomPlaced", false, {"--zoom", "3", "--left", "20", "--top", "10"}, {20, 10, 21}},
+        WindowCase{"Centered", false, {"--zoom", "2", "--center"}, {16, 12, 32}},
+        // 21 wide, 15 high: left (64 - 21) / 2 = 21, taken as 20; top (48 - 15) / 2 = 16.
+        WindowCase{"CenteredOddGap", false, {"--crop-width", "21", "--center"}, {20, 16, 21}},
+        WindowCase{"JpegPlaced", true, {"--zoom", "2", "--left", "8", "--top", "6"}, {8, 6, 32}},
+        WindowCase{"JpegCentered", true, {"--zoom", "1.5", "--center"}, {10, 8, 43}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// The largest --left, --top and width that a refusal names are exactly the
+// library's limits: the tool takes them and gives the region export's bytes,
+// and the library refuses one more of each.
+TEST_F(JpegzoomTool, RefusedWindowNamesTheLibrarysLimits) {
+  constexpr int32_t kWidth = 64, kHeight = 45;
+  const Bytes frame = PatternYuy2(kWidth, kHeight, 23);
+  WriteBytes(Path("in.yuy2"), frame);
+  auto run = [&](int32_t cropWidth, int32_t left, int32_t top) {
+    return Run({"--size", "64x45", "--crop-width", std::to_string(cropWidth), "--left", std::to_string(left),
+                "--top", std::to_string(top), Path("in.yuy2").string(), Path("out.jpg").string()});
+  };
+  auto libraryStatus = [&](int32_t cropWidth, int32_t left, int32_t top) {
+    int32_t status = 0;
+    ZoomRegionWithLibrary(frame, {}, {left, top, cropWidth}, kWidth, kHeight, ZOOM_RANGE_FULL, &status);
+    return status;
+  };
+  const std::regex limits(R"(it is at most (\d+) wide, and \d+ wide it needs --left at most (\d+) and --top at most (\d+))");
+  for (const int32_t cropWidth : {2, 3, 20, 21, 45, 62, 63, 64}) {  // 1 fits even there
+    const RunResult refused = run(cropWidth, 62, 44);
+    ASSERT_EQ(refused.exitCode, 5) << cropWidth << ": " << refused.err;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(refused.err, found, limits)) << refused.err;
+    const int32_t widest = std::stoi(found[1]), left = std::stoi(found[2]), top = std::stoi(found[3]);
+    EXPECT_EQ(libraryStatus(cropWidth, 62, 44), ZOOM_STATUS_BAD_WINDOW) << cropWidth;
+    EXPECT_EQ(libraryStatus(widest, 62, 44), ZOOM_STATUS_OK) << cropWidth;
+    EXPECT_EQ(libraryStatus(widest + 1, 62, 44), ZOOM_STATUS_BAD_WINDOW) << cropWidth;
+    EXPECT_EQ(libraryStatus(cropWidth, left + 1, 0), ZOOM_STATUS_BAD_WINDOW) << cropWidth;
+    EXPECT_EQ(libraryStatus(cropWidth, 0, top + 1), ZOOM_STATUS_BAD_WINDOW) << cropWidth;
+    const RunResult taken = run(cropWidth, left, top);
+    ASSERT_EQ(taken.exitCode, 0) << cropWidth << ": " << taken.err;
+    EXPECT_EQ(ReadBytes(Path("out.jpg")), ZoomRegionWithLibrary(frame, {}, {left, top, cropWidth}, kWidth, kHeight).jpeg)
+        << cropWidth;
+  }
+}
+
+// The odd-width refusal names a --size, and that --size zooms the picture:
+// all of it but the last column, as the library does for a larger picture.
+TEST_F(JpegzoomTool, OddWidthMessageNamesASizeThatWorks) {
+  Bytes oddWidth = LibraryJpeg(32, 16, 4);
+  for (size_t i = 0; i + 8 < oddWidth.size(); ++i) {
+    if (oddWidth[i] == 0xFF && oddWidth[i + 1] == 0xC0) oddWidth[i + 8] = 31;  // SOF width
+  }
+  WriteBytes(Path("odd.jpg"), oddWidth);
+  const RunResult refused = Run({"--zoom", "2", Path("odd.jpg").string(), Path("o.jpg").string()});
+  EXPECT_EQ(refused.exitCode, 5);
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(refused.err, found, std::regex(R"(--size (\d+)x(\d+) zooms)"))) << refused.err;
+  const RunResult taken = Run({"--zoom", "2", "--size", found[1].str() + "x" + found[2].str(), Path("odd.jpg").string(),
+                               Path("o.jpg").string()});
+  ASSERT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_NE(taken.err.find("the picture is 31x16, larger than the 30x16 frame"), std::string::npos) << taken.err;
+  EXPECT_EQ(ReadBytes(Path("o.jpg")), ZoomJpegWithLibrary(oddWidth, 15, 30, 16));
+}
+
+struct TerminalCase {
+  const char* name;
+  std::vector<std::string> args;  // before INPUT and OUTPUT
+  const char* output;             // OUTPUT, relative to the test's directory unless "-"
+  int exitCode;
+  const char* message;  // on stderr; "" for none
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegzoomOnATerminal : public JpegzoomTool, public ::testing::WithParamInterface<TerminalCase> {};
+
+// With standard output on a terminal, "-" is refused before anything is
+// read or written, as compressors refuse; --force writes the JPEG there
+// byte for byte, and a file OUTPUT is not affected.
+TEST_P(JpegzoomOnATerminal, StandardOutputIsRefusedUnlessForced) {
+  const TerminalCase& c = GetParam();
+  const Bytes frame = PatternYuy2(16, 8, 5);
+  WriteBytes(Path("in.yuy2"), frame);
+  std::vector<std::string> args = {"--size", "16x8", "--zoom", "2"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  args.push_back(Path("in.yuy2").string());
+  args.push_back(std::string(c.output) == "-" ? "-" : Path(c.output).string());
+  const TerminalRun run = RunOnTerminal(args, 1);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  if (*c.message != '\0') {
+    EXPECT_EQ(run.err, std::string("jpegzoom: ") + c.message + "\n");
+    EXPECT_EQ(run.shown, "");
+    EXPECT_EQ(EntriesBesides({"in.yuy2"}), std::vector<std::string>{});
+    return;
+  }
+  EXPECT_EQ(run.err, "");
+  const Bytes expected = ZoomWithLibrary(frame, 8, 16, 8).jpeg;
+  const Bytes shown(run.shown.begin(), run.shown.end());
+  EXPECT_EQ(std::string(c.output) == "-" ? shown : ReadBytes(Path(c.output)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegzoomOnATerminal,
+    ::testing::Values(
+        TerminalCase{"Refused", {}, "-", 2,
+                     "JPEG data not written to a terminal; redirect standard output, or give --force"},
+        TerminalCase{"ZoomedFramesRefused", {"--yuy2-out", "-"}, "o.jpg", 2,
+                     "YUY2 data not written to a terminal; redirect standard output, or give --force"},
+        TerminalCase{"Forced", {"--force"}, "-", 0, ""},
+        TerminalCase{"ForcedShort", {"-f"}, "-", 0, ""},
+        TerminalCase{"FileOutput", {}, "o.jpg", 0, ""}),
+    [](const ::testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(JpegzoomTool, RawVideoGivesOneJpegPerFrameAndTheZoomedFrames) {
   constexpr int32_t kWidth = 24, kHeight = 16, kFrames = 4;

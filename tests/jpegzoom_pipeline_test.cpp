@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <regex>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,7 @@ using jpegzoom::testing::LibraryJpeg;
 using jpegzoom::testing::PatternYuy2;
 using jpegzoom::testing::ZoomJpegWithLibrary;
 using jpegzoom::testing::ZoomLimitedRangeWithLibrary;
+using jpegzoom::testing::ZoomRegionWithLibrary;
 using jpegzoom::testing::ZoomWithLibrary;
 
 // An input stream, the arguments that zoom it by 2 and what the library
@@ -499,6 +502,159 @@ TEST_F(JpegzoomTool, SeveralInputsIntoADirectory) {
   const RunResult one = Run({"--zoom", "2", Path("in/a.jpg").string(), Path("out").string()});
   EXPECT_EQ(one.exitCode, 0) << one.err;
   EXPECT_EQ(ReadBytes(Path("out/a.jpg")), Concatenated(a.zoomed));
+}
+
+struct InputPatternCase {
+  const char* name;
+  const char* pattern;
+  std::vector<int> present;   // the numbers that have a file
+  std::vector<std::string> args;
+  std::vector<int> read;      // the numbers whose frames are to come out, in order
+};
+
+void PrintTo(const InputPatternCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegzoomInputPatterns : public JpegzoomTool, public ::testing::WithParamInterface<InputPatternCase> {};
+
+// Files named by a pattern are read in number order, from the start number
+// to the first gap, each file's frames (a JPEG or a Motion-JPEG stream) in
+// turn, and every output frame is the region export's for its input frame.
+TEST_P(JpegzoomInputPatterns, ReadsFromTheStartToTheFirstGap) {
+  const InputPatternCase& c = GetParam();
+  auto name = [&c](int number) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, c.pattern, number);
+    return std::string(buffer);
+  };
+  std::map<int, std::vector<Bytes>> frames;
+  for (const int number : c.present) {
+    // Every third file holds two frames.
+    const int count = number % 3 == 2 ? 2 : 1;
+    for (int i = 0; i < count; ++i) frames[number].push_back(LibraryJpeg(32, 16, 100 + 2 * number + i));
+    WriteBytes(Path(name(number)), Concatenated(frames[number]));
+  }
+  std::vector<std::string> args = With(c.args, {"--zoom", "2", "--left", "6", "--top", "4"});
+  args.push_back(Path(c.pattern).string());
+  args.push_back(Path("out.mjpeg").string());
+  const RunResult result = Run(args);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<Bytes> expected;
+  for (const int number : c.read) {
+    for (const Bytes& frame : frames[number]) {
+      expected.push_back(ZoomRegionWithLibrary({}, frame, {6, 4, 16}, 32, 16).jpeg);
+    }
+  }
+  EXPECT_EQ(OutputFrames(ReadBytes(Path("out.mjpeg")), 32, 16), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegzoomInputPatterns,
+    ::testing::Values(
+        InputPatternCase{"FromOneWithoutZero", "in-%03d.jpg", {1, 2, 3}, {}, {1, 2, 3}},
+        InputPatternCase{"FromZeroWhenThere", "in-%03d.jpg", {0, 1, 2}, {}, {0, 1, 2}},
+        InputPatternCase{"UpToTheFirstGap", "in-%03d.jpg", {1, 2, 4, 5}, {}, {1, 2}},
+        InputPatternCase{"FromTheStartNumber", "in-%03d.jpg", {1, 2, 3, 4}, {"--start-number", "3"}, {3, 4}},
+        InputPatternCase{"StartNumberZero", "in-%03d.jpg", {0, 1}, {"--start-number=0"}, {0, 1}},
+        InputPatternCase{"UnpaddedPastNine", "f%d.jpg", {8, 9, 10, 11}, {"--start-number", "8"}, {8, 9, 10, 11}},
+        InputPatternCase{"PercentSign", "100%%-%d.jpg", {1, 2}, {}, {1, 2}}),
+    [](const ::testing::TestParamInfo<InputPatternCase>& info) { return std::string(info.param.name); });
+
+// Raw frames by pattern, a file holding one frame or several, with their
+// zoomed frames; a file that does not hold whole frames stops the run.
+TEST_F(JpegzoomTool, InputPatternOfRawFrames) {
+  const std::vector<Bytes> frames = {PatternYuy2(16, 8, 1), PatternYuy2(16, 8, 2), PatternYuy2(16, 8, 3)};
+  WriteBytes(Path("raw-1.yuy2"), frames[0]);
+  WriteBytes(Path("raw-2.yuy2"), Concatenated({frames[1], frames[2]}));
+  const RunResult result = Run({"--size", "16x8", "--crop-width", "8", "--center", "--yuy2-out",
+                                Path("z.yuy2").string(), Path("raw-%d.yuy2").string(), Path("o.mjpeg").string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<Bytes> jpegs, zoomed;
+  for (const Bytes& frame : frames) {
+    const auto expected = ZoomRegionWithLibrary(frame, {}, {4, 2, 8}, 16, 8);
+    jpegs.push_back(expected.jpeg);
+    zoomed.push_back(expected.frame);
+  }
+  EXPECT_EQ(ReadBytes(Path("o.mjpeg")), Concatenated(jpegs));
+  EXPECT_EQ(ReadBytes(Path("z.yuy2")), Concatenated(zoomed));
+
+  WriteBytes(Path("raw-3.yuy2"), Bytes(100, 0));
+  const RunResult cut = Run({"--size", "16x8", "--zoom", "2", Path("raw-%d.yuy2").string(), Path("p.mjpeg").string()});
+  EXPECT_EQ(cut.exitCode, 4);
+  EXPECT_NE(cut.err.find(Path("raw-3.yuy2").string() + ": 100 bytes is not a whole number of 16x8 YUY2 frames"),
+            std::string::npos)
+      << cut.err;
+  EXPECT_FALSE(fs::exists(Path("p.mjpeg")));
+}
+
+// Messages about a file of a pattern name that file; a name that is an
+// existing file is that file, '%' or not.
+TEST_F(JpegzoomTool, InputPatternFilesAreNamedAndLiteralNamesWin) {
+  WriteBytes(Path("in-1.jpg"), LibraryJpeg(32, 16, 1));
+  WriteBytes(Path("in-2.jpg"), Bytes{1, 2, 3});
+  const RunResult bad = Run({"--zoom", "2", Path("in-%d.jpg").string(), Path("o.mjpeg").string()});
+  EXPECT_EQ(bad.exitCode, 4);
+  EXPECT_EQ(bad.err, "jpegzoom: " + Path("in-2.jpg").string() +
+                         ": not a JPEG (no start-of-image marker); raw YUY2 needs --size WxH\n");
+  const Bytes literal = LibraryJpeg(32, 16, 9);
+  WriteBytes(Path("in-%d.jpg"), literal);
+  const RunResult taken = Run({"--zoom", "2", Path("in-%d.jpg").string(), Path("o.mjpeg").string()});
+  ASSERT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_EQ(ReadBytes(Path("o.mjpeg")), ZoomJpegWithLibrary(literal, 16, 32, 16));
+  // %% alone is a %, as in output names.
+  WriteBytes(Path("50%.jpg"), literal);
+  const RunResult percent = Run({"--zoom", "2", Path("50%%.jpg").string(), Path("p.jpg").string()});
+  ASSERT_EQ(percent.exitCode, 0) << percent.err;
+  EXPECT_EQ(ReadBytes(Path("p.jpg")), ZoomJpegWithLibrary(literal, 16, 32, 16));
+}
+
+// Every file of an input pattern counts as INPUT for the overlap check: an
+// OUTPUT, a --yuy2-out or a frame file of an output pattern that is one of
+// them is refused before a byte is written, and the inputs stay as they were.
+TEST_F(JpegzoomTool, NoOutputMayBeAFileOfTheInputPattern) {
+  const std::vector<Bytes> inputs = {PatternYuy2(16, 8, 1), PatternYuy2(16, 8, 2), PatternYuy2(16, 8, 3)};
+  for (int i = 0; i < 3; ++i) WriteBytes(Path("in-" + std::to_string(i) + ".yuy2"), inputs[i]);
+  fs::create_symlink("in-2.yuy2", Path("link.yuy2"));
+  const std::string pattern = Path("in-%d.yuy2").string();
+  const std::vector<std::vector<std::string>> refused = {
+      {pattern, Path("in-1.yuy2").string()},
+      {pattern, Path("link.yuy2").string()},
+      {"--yuy2-out", Path("in-2.yuy2").string(), pattern, Path("o.mjpeg").string()},
+      // Frame 1 of OUTPUT would be in-1.yuy2, the second input file.
+      {pattern, pattern},
+      {"--yuy2-out", pattern, pattern, Path("o.mjpeg").string()},
+  };
+  for (const std::vector<std::string>& files : refused) {
+    std::vector<std::string> args = {"--size", "16x8", "--zoom", "2"};
+    args.insert(args.end(), files.begin(), files.end());
+    const RunResult result = Run(args);
+    EXPECT_EQ(result.exitCode, 2) << files.back() << ": " << result.err;
+    EXPECT_NE(result.err.find("is the same file as INPUT"), std::string::npos) << result.err;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(Path("in-" + std::to_string(i) + ".yuy2")), inputs[i]);
+    EXPECT_EQ(EntriesBesides({"in-0.yuy2", "in-1.yuy2", "in-2.yuy2", "link.yuy2"}), std::vector<std::string>{});
+  }
+}
+
+// A shell pipeline as a user types it: ffmpeg writes numbered JPEGs, the tool
+// reads them by pattern into a pipe, ffprobe counts what arrives. The frames
+// that went through the pipe are the region export's for a centred window.
+TEST_F(JpegzoomTool, InputPatternInAShellPipeline) {
+  ASSERT_STRNE(FFMPEG_PROGRAM, "") << "ffmpeg is not installed (scripts/install-deps.sh installs it)";
+  ASSERT_STRNE(FFPROBE_PROGRAM, "") << "ffprobe is not installed (scripts/install-deps.sh installs it)";
+  const std::string script = std::string("cd \"$1\" && '") + FFMPEG_PROGRAM +
+                             "' -nostdin -v error -f lavfi -i testsrc2=size=96x64:rate=25 -frames:v 4 "
+                             "cam-%03d.jpg && '" + JPEGZOOM_CLI + "' --zoom 2 --center cam-%03d.jpg - | "
+                             "tee zoomed.mjpeg | '" + FFPROBE_PROGRAM +
+                             "' -v error -f mjpeg -i - -count_frames -select_streams v:0 "
+                             "-show_entries stream=width,height,nb_read_frames -of csv=p=0";
+  const PipelineResult probed = RunPipeline({{"/bin/sh", {"-c", script, "sh", dir_.string()}}}, {});
+  ASSERT_EQ(probed.exits[0].code, 0) << probed.errs[0];
+  EXPECT_EQ(std::string(probed.out.begin(), probed.out.end()), "96,64,4\n");
+  std::vector<Bytes> expected;
+  for (int i = 1; i <= 4; ++i) {
+    const Bytes input = ReadBytes(Path("cam-00" + std::to_string(i) + ".jpg"));
+    expected.push_back(ZoomRegionWithLibrary({}, input, {24, 16, 48}, 96, 64).jpeg);
+  }
+  EXPECT_EQ(OutputFrames(ReadBytes(Path("zoomed.mjpeg")), 96, 64), expected);
 }
 
 // ffmpeg's test pattern, as Motion-JPEG or as raw yuyv422, through

@@ -4,6 +4,7 @@
 
 // Inputs for the tool's tests made through the public API, as a host would.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "zoom_api.h"
@@ -49,18 +50,28 @@ inline Bytes ZoomJpegWithLibrary(const Bytes& input, int32_t cropWidth, int32_t 
   return jpeg;
 }
 
-// The JPEG and zoomed frame that the region exports make with the window at
-// the top-left corner and the input read as limited range; `frame` empty
-// asks for ZoomJPEGRegion on `jpeg`.
-inline Zoomed ZoomLimitedRangeWithLibrary(Bytes frame, const Bytes& jpeg, int32_t cropWidth,
-                                          int32_t width, int32_t height) {
+// A window as the region exports take it.
+struct Region {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t cropWidth = 0;
+};
+
+// The JPEG and zoomed frame that the region exports make with `window`;
+// `frame` empty asks for ZoomJPEGRegion on `jpeg`. `status` gets the
+// export's status when given (the JPEG is empty on failure).
+inline Zoomed ZoomRegionWithLibrary(Bytes frame, const Bytes& jpeg, Region window, int32_t width,
+                                    int32_t height, int32_t inputRange = ZOOM_RANGE_FULL,
+                                    int32_t* status = nullptr) {
   Bytes out(static_cast<size_t>(GetMaxJPEGSize(width, height)));
   ZoomRequest request{};
   request.size = sizeof request;
   request.width = width;
   request.height = height;
-  request.cropWidth = cropWidth;
-  request.inputRange = ZOOM_RANGE_LIMITED;
+  request.left = window.left;
+  request.top = window.top;
+  request.cropWidth = window.cropWidth;
+  request.inputRange = inputRange;
   request.outJpeg = out.data();
   request.outCapacity = static_cast<int32_t>(out.size());
   ZoomResult result{};
@@ -74,8 +85,16 @@ inline Zoomed ZoomLimitedRangeWithLibrary(Bytes frame, const Bytes& jpeg, int32_
     request.yuy2Size = static_cast<int64_t>(frame.size());
     ZoomYUY2Region(&request, &result);
   }
+  if (status != nullptr) *status = result.status;
   out.resize(result.status >= 0 ? static_cast<size_t>(result.jpegLength) : 0);
   return {out, frame};
+}
+
+// The region exports with the window at the top-left corner and the input
+// read as limited range.
+inline Zoomed ZoomLimitedRangeWithLibrary(Bytes frame, const Bytes& jpeg, int32_t cropWidth,
+                                          int32_t width, int32_t height) {
+  return ZoomRegionWithLibrary(std::move(frame), jpeg, {0, 0, cropWidth}, width, height, ZOOM_RANGE_LIMITED);
 }
 
 inline Bytes Concatenated(const std::vector<Bytes>& parts) {

@@ -34,12 +34,11 @@ Identity IdentityOf(const NamedFile& file) {
   return identity;
 }
 
-bool SameFile(const Identity& a, const Identity& b) {
-  if (a.info && b.info) {
-    return a.info->st_dev == b.info->st_dev && a.info->st_ino == b.info->st_ino &&
-           !S_ISCHR(a.info->st_mode);
-  }
-  return !a.resolvedPath.empty() && a.resolvedPath == b.resolvedPath;
+// The first index a name maps to, if any, or `best`.
+size_t Earliest(const std::map<std::string, size_t>& byPath, const std::string& path, size_t best) {
+  if (path.empty()) return best;
+  const auto found = byPath.find(path);
+  return found != byPath.end() && found->second < best ? found->second : best;
 }
 
 std::string Described(const NamedFile& file) {
@@ -62,15 +61,42 @@ std::string ResolveSymlinks(const std::string& path) {
 }
 
 void RefuseSameFiles(const std::vector<NamedFile>& files) {
-  std::vector<Identity> identities;
-  for (const NamedFile& file : files) identities.push_back(IdentityOf(file));
-  for (size_t i = 0; i < files.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
-      if (SameFile(identities[i], identities[j])) {
-        throw ToolError{kExitUsage, Described(files[i]) + " is the same file as " +
-                                        Described(files[j]) + "; nothing written"};
-      }
+  KnownFiles known;
+  for (const NamedFile& file : files) {
+    known.RefuseSame(file);
+    known.Add(file);
+  }
+}
+
+// Existing files are one when their inodes are; a file that does not exist is
+// one with any file by the same path.
+void KnownFiles::Add(const NamedFile& file) {
+  const Identity identity = IdentityOf(file);
+  const size_t index = files_.size();
+  files_.push_back(file);
+  if (identity.info && !S_ISCHR(identity.info->st_mode)) {
+    byInode_.emplace(Inode{identity.info->st_dev, identity.info->st_ino}, index);
+  }
+  if (identity.resolvedPath.empty()) return;
+  byPath_.emplace(identity.resolvedPath, index);
+  if (!identity.info) missingByPath_.emplace(identity.resolvedPath, index);
+}
+
+void KnownFiles::RefuseSame(const NamedFile& file) const {
+  const Identity identity = IdentityOf(file);
+  size_t same = files_.size();
+  if (identity.info) {
+    if (!S_ISCHR(identity.info->st_mode)) {
+      const auto found = byInode_.find(Inode{identity.info->st_dev, identity.info->st_ino});
+      if (found != byInode_.end()) same = found->second;
     }
+    same = Earliest(missingByPath_, identity.resolvedPath, same);
+  } else {
+    same = Earliest(byPath_, identity.resolvedPath, same);
+  }
+  if (same < files_.size()) {
+    throw ToolError{kExitUsage, Described(file) + " is the same file as " + Described(files_[same]) +
+                                    "; nothing written"};
   }
 }
 

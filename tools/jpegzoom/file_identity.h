@@ -2,7 +2,11 @@
 #ifndef JPEGZOOM_TOOLS_FILE_IDENTITY_H
 #define JPEGZOOM_TOOLS_FILE_IDENTITY_H
 
+#include <sys/types.h>
+
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jpegzoom::cli {
@@ -25,6 +29,26 @@ struct NamedFile {
 // such as one terminal for both) or, for files that do not exist yet, the
 // same path once links and "." and ".." are resolved.
 void RefuseSameFiles(const std::vector<NamedFile>& files);
+
+// Files looked up once, for the same check of each new file against all of
+// them (each frame file of an output pattern against every file of an input
+// pattern) in time that does not grow with their number.
+class KnownFiles {
+ public:
+  void Add(const NamedFile& file);
+  // Throws as RefuseSameFiles when `file` is one of them.
+  void RefuseSame(const NamedFile& file) const;
+
+ private:
+  using Inode = std::pair<dev_t, ino_t>;
+
+  std::vector<NamedFile> files_;
+  // Indexes into files_: existing files that are no character device, files
+  // that did not exist by their path, and every file with a path.
+  std::map<Inode, size_t> byInode_;
+  std::map<std::string, size_t> missingByPath_;
+  std::map<std::string, size_t> byPath_;
+};
 
 }  // namespace jpegzoom::cli
 

@@ -8,15 +8,16 @@ namespace {
 
 constexpr int kMaxDigits = 20;  // every int64_t fits
 
-[[noreturn]] void Refuse(const std::string& text, const std::string& why) {
-  throw ToolError{kExitUsage, "output pattern '" + text + "': " + why +
+[[noreturn]] void Refuse(const std::string& kind, const std::string& text, const std::string& why) {
+  throw ToolError{kExitUsage, kind + " '" + text + "': " + why +
                                   " (only %d, %0Nd and %% may follow a %)"};
 }
 
 }  // namespace
 
 // Read character by character, never handed to a printf-style function.
-std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName) {
+std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName,
+                                              const std::string& kind) {
   if (text.find('%') == std::string::npos) return std::nullopt;
   FramePattern pattern;
   bool haveField = false;
@@ -41,12 +42,12 @@ std::optional<FramePattern> ParseFramePattern(const std::string& text, std::stri
         ++end;
       }
       if (end == firstDigit || digits < 1 || digits > kMaxDigits) {
-        Refuse(text, "%0Nd needs N from 1 to " + std::to_string(kMaxDigits));
+        Refuse(kind, text, "%0Nd needs N from 1 to " + std::to_string(kMaxDigits));
       }
     }
-    if (end >= text.size()) Refuse(text, "it ends inside a field");
-    if (text[end] != 'd') Refuse(text, std::string("'") + text[end] + "' in a field");
-    if (haveField) Refuse(text, "more than one frame-number field");
+    if (end >= text.size()) Refuse(kind, text, "it ends inside a field");
+    if (text[end] != 'd') Refuse(kind, text, std::string("'") + text[end] + "' in a field");
+    if (haveField) Refuse(kind, text, "more than one frame-number field");
     haveField = true;
     pattern.before = literal;
     pattern.digits = digits;

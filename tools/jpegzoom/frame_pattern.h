@@ -8,8 +8,8 @@
 
 namespace jpegzoom::cli {
 
-// An output name with one frame-number field, "frame-%04d.jpg": %d or %0Nd
-// (the number padded with zeros to N digits) and %% for a literal %.
+// A file name with one frame-number field, "frame-%04d.jpg": %d or %0Nd (the
+// number padded with zeros to N digits) and %% for a literal %.
 struct FramePattern {
   std::string before;
   std::string after;
@@ -18,10 +18,12 @@ struct FramePattern {
 
 // Nothing when `text` holds no '%'. A text whose only fields are %% is a
 // plain name: its %% read as %, returned through `plainName`. Anything else
-// after a '%', or a second number field, throws ToolError with kExitUsage.
-std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName);
+// after a '%', or a second number field, throws ToolError with kExitUsage,
+// naming the text as `kind`.
+std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName,
+                                              const std::string& kind = "output pattern");
 
-// The name of frame `number` (counted from 1).
+// The name for `number` (>= 0; output frames count from 1).
 std::string FrameFileName(const FramePattern& pattern, int64_t number);
 
 }  // namespace jpegzoom::cli

@@ -65,11 +65,13 @@ std::unique_ptr<FrameSink> OpenSingleSink(const std::string& path);
 
 class PatternSink : public FrameSink {
  public:
-  PatternSink(FramePattern pattern, std::string role, std::string input)
-      : pattern_(std::move(pattern)), role_(std::move(role)), input_(std::move(input)) {}
+  PatternSink(FramePattern pattern, std::string role, const std::vector<std::string>& inputs)
+      : pattern_(std::move(pattern)), role_(std::move(role)) {
+    for (const std::string& input : inputs) inputs_.Add({"INPUT", input, true});
+  }
   void WriteFrame(std::span<const uint8_t> bytes) override {
     const std::string name = FrameFileName(pattern_, ++frames_);
-    RefuseSameFiles({{"INPUT", input_, true}, {role_ + " frame", name, false}});
+    inputs_.RefuseSame({role_ + " frame", name, false});
     const std::unique_ptr<FrameSink> sink = OpenSingleSink(name);
     sink->WriteFrame(bytes);
     PublishAll({sink.get()});
@@ -78,7 +80,7 @@ class PatternSink : public FrameSink {
  private:
   FramePattern pattern_;
   std::string role_;
-  std::string input_;
+  KnownFiles inputs_;
   int64_t frames_ = 0;
 };
 
@@ -115,10 +117,10 @@ std::unique_ptr<FrameSink> OpenSingleSink(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, const std::string& role,
-                                         const std::string& input) {
+                                         const std::vector<std::string>& inputs) {
   std::string plainName;
   if (std::optional<FramePattern> pattern = ParseFramePattern(path, plainName)) {
-    return std::make_unique<PatternSink>(std::move(*pattern), role, input);
+    return std::make_unique<PatternSink>(std::move(*pattern), role, inputs);
   }
   return OpenSingleSink(plainName.empty() ? path : plainName);
 }

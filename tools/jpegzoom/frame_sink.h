@@ -32,9 +32,9 @@ class FrameSink {
 //   each appearing whole as soon as it is made.
 // - anything else: a regular file, through a temporary file renamed over it
 //   at the end; a symbolic link is followed and its target replaced.
-// `input` is refused as any frame file's name, as RefuseSameFiles would.
+// Each of `inputs` is refused as any frame file's name, as RefuseSameFiles would.
 std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, const std::string& role,
-                                         const std::string& input);
+                                         const std::vector<std::string>& inputs);
 
 // Closes every sink first and publishes only when all closed, taking back
 // those already published when one fails, so that of several file outputs

@@ -21,14 +21,16 @@ ZoomResult Call(int32_t (*zoom)(const ZoomRequest*, ZoomResult*), const ZoomRequ
 
 }  // namespace
 
-LibraryCall::LibraryCall(std::string input, int32_t width, int32_t height, int32_t cropWidth,
+LibraryCall::LibraryCall(std::string input, int32_t width, int32_t height, const Window& window,
                          int32_t inputRange, std::span<uint8_t> out)
     : input_(std::move(input)) {
   std::memset(&request_, 0, sizeof request_);
   request_.size = sizeof request_;
   request_.width = width;
   request_.height = height;
-  request_.cropWidth = cropWidth;
+  request_.left = window.left;
+  request_.top = window.top;
+  request_.cropWidth = window.cropWidth;
   request_.inputRange = inputRange;
   request_.outJpeg = out.data();
   request_.outCapacity = static_cast<int32_t>(out.size());

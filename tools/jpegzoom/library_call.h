@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame_log.h"
+#include "options.h"
 #include "zoom_api.h"
 
 namespace jpegzoom::cli {
@@ -15,9 +16,9 @@ namespace jpegzoom::cli {
 // reported about it turned into a frame note or an error.
 class LibraryCall {
  public:
-  // A request for width x height frames with the window cropWidth wide at
-  // the top-left corner, into `out`; `input` names the input in errors.
-  LibraryCall(std::string input, int32_t width, int32_t height, int32_t cropWidth,
+  // A request for width x height frames zoomed into `window`, into `out`;
+  // `input` names the input in errors.
+  LibraryCall(std::string input, int32_t width, int32_t height, const Window& window,
               int32_t inputRange, std::span<uint8_t> out);
 
   // The stream's length. `toolFinding` is why the tool expects no picture,

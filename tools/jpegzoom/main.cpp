@@ -17,7 +17,8 @@
 #include "file_identity.h"
 #include "frame_log.h"
 #include "frame_sink.h"
-#include "input_stream.h"
+#include "input_files.h"
+#include "input_sequence.h"
 #include "jpeg_frame_reader.h"
 #include "library_call.h"
 #include "options.h"
@@ -34,24 +35,33 @@ std::string SizeText(FrameSize size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
+// What takes a picture of odd width: a frame one column narrower shows all
+// the rest of a JPEG; raw YUY2 cannot have one, so its --size is wrong.
+std::string EvenWidthHint(FrameSize size, InputFormat format) {
+  if (format == InputFormat::kYuy2) return " (YUY2 comes in pixel pairs: check --size)";
+  if (size.width == 1) return "";
+  return "; --size " + SizeText({size.width - 1, size.height}) + " zooms all but its last column";
+}
+
 // The output capacity the library guarantees to suffice for every picture;
 // a size it cannot serve is refused with the reason.
-int32_t OutputCapacityFor(FrameSize size) {
+int32_t OutputCapacityFor(FrameSize size, InputFormat format) {
   auto refuse = [size](const std::string& why) {
     throw ToolError{kExitSizeRejected, "frame size " + SizeText(size) + ": " + why};
   };
   if (size.width < 1 || size.width > kMaxSide) refuse("width must be 1 to 65535: " + std::to_string(size.width));
   if (size.height < 1 || size.height > kMaxSide) refuse("height must be 1 to 65535: " + std::to_string(size.height));
-  if (size.width % 2 != 0) refuse("width must be even: " + std::to_string(size.width));
+  if (size.width % 2 != 0) refuse("width must be even: " + std::to_string(size.width) + EvenWidthHint(size, format));
   const int64_t bound = GetMaxJPEGSize(size.width, size.height);
   if (bound <= 0 || bound > INT32_MAX) refuse("too large for the library's 32-bit sizes");
   return static_cast<int32_t>(bound);
 }
 
-// One INPUT and where its frames go.
+// One INPUT, its files, and where its frames go.
 struct Target {
   std::string input;
   std::string output;
+  InputFiles files;
 };
 
 // Zooms one input's frames into OUTPUT and, for YUY2 input, optionally
@@ -59,21 +69,20 @@ struct Target {
 // outputs appear, all together, only once every frame succeeded.
 class Job {
  public:
-  Job(const Options& options, const Target& target, FrameSize size, const InputStream& input,
-      std::optional<int64_t> frameCount)
+  Job(const Options& options, const Target& target, FrameSize size, InputFormat format,
+      const InputSequence& input, std::optional<int64_t> frameCount)
       : size_(size),
-        capacity_(OutputCapacityFor(size)),
-        cropWidth_(ResolveCropWidth(options, size.width)),
+        capacity_(OutputCapacityFor(size, format)),
         jpeg_(static_cast<size_t>(capacity_)),
-        call_(input.name(), size.width, size.height, cropWidth_,
+        call_(input.name(), size.width, size.height, ResolveWindow(options, size),
               options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, jpeg_),
         input_(input),
-        output_(OpenFrameSink(target.output, "OUTPUT", target.input)),
+        output_(OpenFrameSink(target.output, "OUTPUT", target.files.paths)),
         progress_(options.verbosity != Verbosity::kQuiet && isatty(STDERR_FILENO), input.size(),
                   frameCount),
         log_(input.name(), options.verbosity == Verbosity::kQuiet, options.allowUndecodable, progress_) {
     if (!options.yuy2Output.empty()) {
-      yuy2Output_ = OpenFrameSink(options.yuy2Output, "--yuy2-out", target.input);
+      yuy2Output_ = OpenFrameSink(options.yuy2Output, "--yuy2-out", target.files.paths);
     }
   }
 
@@ -107,10 +116,9 @@ class Job {
 
   FrameSize size_;
   int32_t capacity_;
-  int32_t cropWidth_;
   std::vector<uint8_t> jpeg_;
   LibraryCall call_;
-  const InputStream& input_;
+  const InputSequence& input_;
   std::unique_ptr<FrameSink> output_;
   std::unique_ptr<FrameSink> yuy2Output_;
   ProgressLine progress_;
@@ -119,7 +127,7 @@ class Job {
 };
 
 // --size, or else frame 1's own, which every later frame must then match.
-FrameSize FirstJpegSize(const Options& options, const InputStream& input, const JpegFrame& frame) {
+FrameSize FirstJpegSize(const Options& options, const InputSequence& input, const JpegFrame& frame) {
   if (options.size) return *options.size;
   if (!frame.hasFrameHeader || frame.width == 0 || frame.height == 0) {
     throw ToolError{kExitBadInput, input.name() + ": no frame size in frame 1; give --size WxH"};
@@ -127,7 +135,7 @@ FrameSize FirstJpegSize(const Options& options, const InputStream& input, const 
   return {frame.width, frame.height};
 }
 
-void CheckSameSize(const Options& options, const InputStream& input, const JpegFrame& frame,
+void CheckSameSize(const Options& options, const InputSequence& input, const JpegFrame& frame,
                    int64_t number, FrameSize first) {
   if (options.size || !frame.hasFrameHeader) return;
   if (frame.width != first.width || frame.height != first.height) {
@@ -137,74 +145,102 @@ void CheckSameSize(const Options& options, const InputStream& input, const JpegF
   }
 }
 
-void RunJpeg(const Options& options, const Target& target, InputStream& input) {
-  JpegFrameReader reader(
-      [&input](uint8_t* into, size_t bytes) { return input.ReadSome(into, bytes); }, input.name());
-  std::unique_ptr<Job> job;
+// The frames of one file of the input; false when it had none.
+bool ZoomJpegFile(const Options& options, const Target& target, InputSequence& input,
+                  std::unique_ptr<Job>& job, int64_t& number) {
+  InputStream& file = input.current();
+  JpegFrameReader reader([&file](uint8_t* into, size_t bytes) { return file.ReadSome(into, bytes); },
+                         file.name());
   JpegFrame frame;
-  int64_t number = 0;
+  bool any = false;
   while (const std::optional<std::span<const uint8_t>> bytes = reader.Next(frame)) {
+    any = true;
     ++number;
     if (!job) {
-      job = std::make_unique<Job>(options, target, FirstJpegSize(options, input, frame), input,
-                                  std::nullopt);
+      job = std::make_unique<Job>(options, target, FirstJpegSize(options, input, frame), InputFormat::kJpeg,
+                                  input, std::nullopt);
     }
     CheckSameSize(options, input, frame, number, job->size());
     job->AddJpegFrame(*bytes, frame.hasFrameHeader);
   }
-  if (!job) {
+  return any;
+}
+
+void RunJpeg(const Options& options, const Target& target, InputSequence& input) {
+  std::unique_ptr<Job> job;
+  int64_t number = 0;
+  do {
+    if (ZoomJpegFile(options, target, input, job, number)) continue;
+    const InputStream& file = input.current();
     if (!options.size) {
-      throw ToolError{kExitBadInput, input.name() + ": not a JPEG (no start-of-image marker)" +
-                                         (input.consumed() == 0 ? "; it is empty" : "; raw YUY2 needs --size WxH")};
+      throw ToolError{kExitBadInput, file.name() + ": not a JPEG (no start-of-image marker)" +
+                                         (file.consumed() == 0 ? "; it is empty" : "; raw YUY2 needs --size WxH")};
     }
     // Handed to the library all the same: with --allow-undecodable it is the
     // black frame a host would get.
-    job = std::make_unique<Job>(options, target, *options.size, input, 1);
+    if (!job) {
+      job = std::make_unique<Job>(options, target, *options.size, InputFormat::kJpeg, input,
+                                  target.files.pattern ? std::nullopt : std::optional<int64_t>(1));
+    }
+    ++number;
     job->AddJpegFrame({}, false);
-  }
+  } while (input.Advance());
   job->Finish();
 }
 
-void RunYuy2(const Options& options, const Target& target, InputStream& input) {
-  if (!options.size) throw ToolError{kExitUsage, "raw YUY2 input needs --size WxH"};
-  const FrameSize size = *options.size;
-  OutputCapacityFor(size);  // a size the library rejects is named before the input's length
-  const uint64_t frameBytes = 2ull * static_cast<uint64_t>(size.width) * size.height;
-  std::optional<int64_t> frameCount;
-  if (input.size()) {
-    if (*input.size() == 0 || *input.size() % frameBytes != 0) {
-      throw ToolError{kExitBadInput, input.name() + ": " + std::to_string(*input.size()) +
-                                         " bytes is not a whole number of " + SizeText(size) +
-                                         " YUY2 frames (" + std::to_string(frameBytes) +
-                                         " bytes each)"};
-    }
-    frameCount = static_cast<int64_t>(*input.size() / frameBytes);
+// A file of known length must hold whole frames.
+void CheckWholeFrames(const InputStream& file, FrameSize size, uint64_t frameBytes) {
+  if (file.size() && (*file.size() == 0 || *file.size() % frameBytes != 0)) {
+    throw ToolError{kExitBadInput, file.name() + ": " + std::to_string(*file.size()) +
+                                       " bytes is not a whole number of " + SizeText(size) +
+                                       " YUY2 frames (" + std::to_string(frameBytes) + " bytes each)"};
   }
-  Job job(options, target, size, input, frameCount);
-  std::vector<uint8_t> frame(frameBytes);
+}
+
+void ZoomYuy2File(InputStream& file, Job& job, std::vector<uint8_t>& frame) {
   int64_t frames = 0;
   for (;;) {
-    const size_t got = input.ReadFull(frame.data(), frame.size());
+    const size_t got = file.ReadFull(frame.data(), frame.size());
     if (got == 0) break;
     if (got < frame.size()) {
-      throw ToolError{kExitBadInput, input.name() + ": the stream ends inside frame " +
+      throw ToolError{kExitBadInput, file.name() + ": the stream ends inside frame " +
                                          std::to_string(frames + 1) + " (" + std::to_string(got) +
-                                         " of " + std::to_string(frameBytes) + " bytes)"};
+                                         " of " + std::to_string(frame.size()) + " bytes)"};
     }
     job.AddYuy2Frame(frame);
     ++frames;
   }
   if (frames == 0) {
-    throw ToolError{kExitBadInput, input.name() + ": no YUY2 frame (0 bytes)"};
+    throw ToolError{kExitBadInput, file.name() + ": no YUY2 frame (0 bytes)"};
+  }
+}
+
+void RunYuy2(const Options& options, const Target& target, InputSequence& input) {
+  if (!options.size) throw ToolError{kExitUsage, "raw YUY2 input needs --size WxH"};
+  const FrameSize size = *options.size;
+  // A size the library rejects is named before the input's length.
+  OutputCapacityFor(size, InputFormat::kYuy2);
+  const uint64_t frameBytes = 2ull * static_cast<uint64_t>(size.width) * size.height;
+  CheckWholeFrames(input.current(), size, frameBytes);
+  std::optional<int64_t> frameCount;
+  if (input.size() && *input.size() % frameBytes == 0) {
+    frameCount = static_cast<int64_t>(*input.size() / frameBytes);
+  }
+  Job job(options, target, size, InputFormat::kYuy2, input, frameCount);
+  std::vector<uint8_t> frame(frameBytes);
+  ZoomYuy2File(input.current(), job, frame);
+  while (input.Advance()) {
+    CheckWholeFrames(input.current(), size, frameBytes);
+    ZoomYuy2File(input.current(), job, frame);
   }
   job.Finish();
 }
 
 void RunOne(const Options& options, const Target& target) {
-  InputStream input(target.input);
+  InputSequence input(target.files);
   InputFormat format = options.format;
   if (format == InputFormat::kAuto) {
-    format = input.StartsWithSoi() || !options.size ? InputFormat::kJpeg : InputFormat::kYuy2;
+    format = input.current().StartsWithSoi() || !options.size ? InputFormat::kJpeg : InputFormat::kYuy2;
   }
   if (format == InputFormat::kJpeg) {
     if (!options.yuy2Output.empty()) {
@@ -222,15 +258,16 @@ bool IsDirectory(const std::string& path) {
 }
 
 // One target, or with several INPUTs or an OUTPUT that is a directory, one
-// per INPUT into that directory under the INPUT's own name.
-std::vector<Target> TargetsFor(const Options& options) {
+// per INPUT into that directory under the INPUT's own name (a pattern's
+// name making an output pattern there).
+std::vector<Target> OutputsFor(const Options& options) {
   const bool intoDirectory = IsDirectory(options.output);
   if (!intoDirectory) {
     if (options.inputs.size() > 1) {
       throw ToolError{kExitUsage, "several INPUTs need an existing directory as OUTPUT, not '" +
                                       options.output + "'"};
     }
-    return {{options.inputs[0], options.output}};
+    return {{options.inputs[0], options.output, {}}};
   }
   std::vector<Target> targets;
   for (const std::string& input : options.inputs) {
@@ -238,15 +275,42 @@ std::vector<Target> TargetsFor(const Options& options) {
       throw ToolError{kExitUsage, "standard input has no name to give its output in " + options.output};
     }
     targets.push_back({input, (std::filesystem::path(options.output) /
-                               std::filesystem::path(input).filename()).string()});
+                               std::filesystem::path(input).filename()).string(), {}});
   }
   return targets;
 }
 
+std::vector<Target> TargetsFor(const Options& options) {
+  std::vector<Target> targets = OutputsFor(options);
+  bool anyPattern = false;
+  for (Target& target : targets) {
+    target.files = FindInputFiles(target.input, options.startNumber);
+    anyPattern = anyPattern || target.files.pattern;
+  }
+  if (options.startNumber && !anyPattern) {
+    throw ToolError{kExitUsage, "--start-number needs an INPUT pattern such as in-%04d.jpg"};
+  }
+  return targets;
+}
+
+// As compressors do: encoded bytes on a terminal help nobody and can upset it.
+void RefuseTerminalOutput(const Options& options, const std::vector<Target>& targets) {
+  if (options.force || !isatty(STDOUT_FILENO)) return;
+  for (const Target& target : targets) {
+    if (target.output == "-") {
+      throw ToolError{kExitUsage, "JPEG data not written to a terminal; redirect standard output, or give --force"};
+    }
+  }
+  if (options.yuy2Output == "-") {
+    throw ToolError{kExitUsage, "YUY2 data not written to a terminal; redirect standard output, or give --force"};
+  }
+}
+
+// Every file of an input pattern takes part, so that none of them is an output.
 void RefuseOverlaps(const Options& options, const std::vector<Target>& targets) {
   std::vector<NamedFile> files;
   for (const Target& target : targets) {
-    files.push_back({"INPUT", target.input, true});
+    for (const std::string& path : target.files.paths) files.push_back({"INPUT", path, true});
     files.push_back({"OUTPUT", target.output, false});
   }
   if (!options.yuy2Output.empty()) files.push_back({"--yuy2-out", options.yuy2Output, false});
@@ -273,6 +337,7 @@ int Run(int argc, char** argv) {
   }
   SetFfmpegLogLevel(options.verbosity);
   const std::vector<Target> targets = TargetsFor(options);
+  RefuseTerminalOutput(options, targets);
   RefuseOverlaps(options, targets);
   for (const Target& target : targets) RunOne(options, target);
   return kExitOk;

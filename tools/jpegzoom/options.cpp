@@ -27,6 +27,12 @@ int32_t ParseInt32(std::string_view text, const char* what) {
   return static_cast<int32_t>(value);
 }
 
+int32_t ParseNonNegative(std::string_view text, const char* what) {
+  const int32_t value = ParseInt32(text, what);
+  if (value < 0) UsageError(std::string(what) + " takes a whole number of at least 0, got '" + std::string(text) + "'");
+  return value;
+}
+
 FrameSize ParseSize(std::string_view text) {
   const size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) UsageError("--size takes WxH, got '" + std::string(text) + "'");
@@ -110,8 +116,8 @@ Options ParseOptions(int argc, char** argv) {
     }
     const bool isFlag = arg == "--" || arg == "-h" || arg == "--help" || arg == "-V" ||
                         arg == "--version" || arg == "-q" || arg == "--quiet" || arg == "-v" ||
-                        arg == "--verbose" ||
-                        arg == "--allow-undecodable";
+                        arg == "--verbose" || arg == "--allow-undecodable" || arg == "--center" ||
+                        arg == "-f" || arg == "--force";
     if (isFlag && args.HasInlineValue()) UsageError(std::string(arg) + " takes no value");
     if (arg == "--") {
       onlyOperands = true;
@@ -127,6 +133,16 @@ Options ParseOptions(int argc, char** argv) {
       options.verbosity = Verbosity::kVerbose;
     } else if (arg == "--allow-undecodable") {
       options.allowUndecodable = true;
+    } else if (arg == "-f" || arg == "--force") {
+      options.force = true;
+    } else if (arg == "--center") {
+      options.center = true;
+    } else if (arg == "--left") {
+      options.left = ParseNonNegative(args.Value(), "--left");
+    } else if (arg == "--top") {
+      options.top = ParseNonNegative(args.Value(), "--top");
+    } else if (arg == "--start-number") {
+      options.startNumber = ParseNonNegative(args.Value(), "--start-number");
     } else if (arg == "--size") {
       options.size = ParseSize(args.Value());
     } else if (arg == "--crop-width") {
@@ -147,6 +163,9 @@ Options ParseOptions(int argc, char** argv) {
   if (operands.size() < 2) UsageError("needs an INPUT and an OUTPUT file");
   if (options.cropWidth.has_value() == options.zoom.has_value()) {
     UsageError("give exactly one of --crop-width and --zoom");
+  }
+  if (options.center && (options.left || options.top)) {
+    UsageError("--center places the window itself: give it without --left and --top");
   }
   options.output = operands.back();
   operands.pop_back();
@@ -174,13 +193,17 @@ const char* UsageText() {
   return R"(Usage: jpegzoom [options] INPUT OUTPUT
        jpegzoom [options] INPUT... DIRECTORY
 
-Enlarges the top-left part of a picture to the full frame and writes it as JPEG.
+Enlarges a window of a picture (the top-left corner unless --left, --top or
+--center place it) to the full frame and writes it as JPEG.
 
 INPUT is a JPEG, a Motion-JPEG stream (JPEG frames back to back), or, with
 --size, raw YUY2 (one frame or frames back to back); - reads standard input.
+INPUT may be a pattern with %d or %0Nd, as for OUTPUT (in-%04d.jpg): its files
+are read one after another as one input, from --start-number on to the first
+number without a file; a name that is an existing file is that file.
 Streams are zoomed frame by frame as they arrive, holding a few frames at most.
 Each input frame gives one JPEG; OUTPUT is
-  -                  standard output
+  -                  standard output (refused on a terminal, unless --force)
   a FIFO, device or socket
                      written to directly, each frame as soon as it is made
   NAME-%04d.jpg      one file per frame, numbered from 1: %d or %0Nd, and %%
@@ -192,12 +215,18 @@ Each input frame gives one JPEG; OUTPUT is
                      only once the whole run succeeded, together with a
                      --yuy2-out file or not at all; a symbolic link is
                      followed and the file it leads to replaced
-OUTPUT and --yuy2-out may be neither INPUT nor each other (exit 2).
+OUTPUT and --yuy2-out may be neither INPUT (nor a file of an INPUT pattern)
+nor each other (exit 2).
 
-Zoom (exactly one):
-  --crop-width N     width of the top-left window stretched over the frame,
+Zoom (exactly one of the first two):
+  --crop-width N     width of the window stretched over the frame,
                      0..frame width; its height follows the aspect ratio
   --zoom F           enlargement factor, F >= 1: N = width / F, rounded
+  --left X, --top Y  the window's top-left pixel (default 0 0; X is rounded
+                     down to even); a window that does not fit the frame is
+                     refused (exit 5), saying what would fit
+  --center           the window in the middle: X = (width - N) / 2 and
+                     Y = (height - window height) / 2, rounded down
 
 Input:
   --size WxH         frame size; required for YUY2, overrides a JPEG's own
@@ -210,10 +239,14 @@ Input:
                      succeed even when no frame had a picture; such frames
                      come out black, and are named on stderr either way, as
                      are damaged frames and pictures of another size
+  --start-number N   an INPUT pattern's first number (default: 0 if that
+                     file exists, else 1)
 
 Output:
   --yuy2-out FILE    also write the zoomed YUY2 frames (YUY2 input only), to
                      any kind of OUTPUT above but a directory
+  -f, --force        write to standard output also when it is a terminal
+                     (refused otherwise, exit 2)
 
 Messages:
   -q, --quiet        no progress line (shown for streams when stderr is a
@@ -227,13 +260,14 @@ If the reader of standard output or of a FIFO goes away, jpegzoom ends by
 SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
 "Broken pipe" and exits 6. File outputs never appear half-written.
 
-Exit codes: 0 done, 2 bad command line or an OUTPUT that is INPUT, 3 input
-missing or unreadable, 4 input not usable (not a JPEG, raw size not a whole
-number of frames, a stream ending inside a frame, frame size unknown or
-changing, a picture larger than the library decodes for the frame), 5 frame
-size the library does not support (odd width, a side over 65535), 6 output
-cannot be written (disk full, broken pipe), 7 the library wrote no stream,
-8 no frame had a picture (see --allow-undecodable).
+Exit codes: 0 done, 2 bad command line, an OUTPUT that is INPUT, or - on a
+terminal, 3 input missing or unreadable (or a pattern without its first
+file), 4 input not usable (not a JPEG, raw size not a whole number of frames,
+a stream ending inside a frame, frame size unknown or changing, a picture
+larger than the library decodes for the frame), 5 frame size the library does
+not support (odd width, a side over 65535) or a window that does not fit it,
+6 output cannot be written (disk full, broken pipe), 7 the library wrote no
+stream, 8 no frame had a picture (see --allow-undecodable).
 
 Examples:
   jpegzoom --zoom 2 photo.jpg photo-2x.jpg
@@ -241,6 +275,8 @@ Examples:
   jpegzoom --zoom 1.5 camera.mjpeg zoomed.mjpeg
   jpegzoom --size 1280x720 --zoom 4 --yuy2-out zoomed.yuy2 video.yuy2 video.mjpeg
   jpegzoom --zoom 2 camera.mjpeg frame-%04d.jpg
+  jpegzoom --zoom 2 --center frame-%04d.jpg zoomed.mjpeg
+  jpegzoom --zoom 4 --left 640 --top 360 photo.jpg detail.jpg
   jpegzoom --zoom 2 *.jpg zoomed/
   ffmpeg -f v4l2 -input_format mjpeg -i /dev/video0 -c copy -f mjpeg - |
     jpegzoom --zoom 2 - - | ffplay -f mjpeg -
