@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Installs what is missing, builds the library and runs every test: the suite,
-# the Windows DLL cross build, the aarch64 cross build under qemu, valgrind,
+# the Windows DLL cross build, the aarch64 cross build under qemu, the suite
+# on an emulated CPU without AVX, valgrind,
 # the sanitizers and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 /usr/bin/python3 scripts/ci/check-test-timeouts.py build
 
 stages=(scripts/ci/static-package.sh scripts/ci/debian-packages.sh scripts/ci/windows-dll.sh
-        scripts/ci/aarch64.sh scripts/ci/valgrind.sh scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
+        scripts/ci/aarch64.sh scripts/ci/no-avx.sh scripts/ci/valgrind.sh scripts/ci/sanitizers.sh scripts/ci/fuzz.sh)
 echo "== suite: ${SECONDS} s"
 for stage in "${stages[@]}"; do
   echo "== $stage"

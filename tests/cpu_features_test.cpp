@@ -73,5 +73,13 @@ TEST(SimdLevel, CpuLevelMatchesTheBuild) {
 #endif
 }
 
+// Runs on an emulated CPU say which level that CPU must give, so that a
+// missing or wrong feature check cannot pass them off as a higher level.
+TEST(SimdLevel, CpuLevelIsTheExpectedOne) {
+  const char* expected = std::getenv("JPEGZOOM_EXPECTED_CPU_LEVEL");
+  if (expected == nullptr) GTEST_SKIP() << "JPEGZOOM_EXPECTED_CPU_LEVEL is not set";
+  EXPECT_STREQ(SimdLevelName(CpuSimdLevel()), expected);
+}
+
 }  // namespace
 }  // namespace jpegzoom
