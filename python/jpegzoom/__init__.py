@@ -68,13 +68,15 @@ def _picture_size(data: memoryview) -> Tuple[int, int]:
 def zoom_jpeg_result(data: Buffer, crop_width: int, width: Optional[int] = None,
                      height: Optional[int] = None, *, left: int = 0, top: int = 0,
                      input_range: RangeOption = Range.FULL, max_picture_pixels: int = 0,
-                     strict: bool = False) -> Result:
+                     max_scans: int = 0, strict: bool = False) -> Result:
     """Decodes the JPEG ``data``, stretches the window of ``crop_width`` pixels
     whose top-left pixel is (``left``, ``top``) over the ``width`` x ``height``
     frame and encodes it. A width or height left out is the JPEG's own, from
     its frame header. ``input_range`` is a Range or its name ("limited").
     ``max_picture_pixels`` caps the size a JPEG may declare (0: the library's
-    default). Returns a Result; a stream that holds no picture gives a black
+    default) and ``max_scans`` the scans it may hold (0: the default, 100,
+    more than cameras and encoders write; each scan of a progressive JPEG is
+    a pass over the picture). Returns a Result; a stream that holds no picture gives a black
     frame and Status.NO_PICTURE, unless ``strict``, which raises for every
     status but OK."""
     view = byte_buffer("data", data, Status.BAD_SOURCE)
@@ -88,16 +90,18 @@ def zoom_jpeg_result(data: Buffer, crop_width: int, width: Optional[int] = None,
         height = picture_height if height is None else height
     call = _window(crop_width, width, height, left, top)
     call["max_picture_pixels"] = integer("max_picture_pixels", max_picture_pixels)
+    call["max_scans"] = integer("max_scans", max_scans)
     range_ = option(Range, "input_range", input_range, Status.BAD_RANGE)
     raw = _jpegzoom.zoom_jpeg(view, *_int32(call, "crop_width", "width", "height", "left", "top"),
-                              int(range_), clamped(call["max_picture_pixels"], INT64))
+                              int(range_), clamped(call["max_picture_pixels"], INT64),
+                              *_int32(call, "max_scans"))
     return _checked(raw, call, strict)
 
 
 def zoom_jpeg(data: Buffer, crop_width: int, width: Optional[int] = None,
               height: Optional[int] = None, **options: Any) -> bytes:
     """zoom_jpeg_result(...).jpeg: the JPEG as bytes. Takes the same keywords
-    (left, top, input_range, max_picture_pixels, strict)."""
+    (left, top, input_range, max_picture_pixels, max_scans, strict)."""
     # A call without a stream has raised.
     return cast(bytes, zoom_jpeg_result(data, crop_width, width, height, **options).jpeg)
 

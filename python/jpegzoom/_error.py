@@ -8,7 +8,7 @@ from ._types import Result, Status
 # The arguments themselves are wrong: the same call can never succeed.
 ARGUMENT_STATUSES = frozenset({
     Status.BAD_FRAME_SIZE, Status.BAD_SOURCE, Status.BAD_WINDOW, Status.BAD_RANGE,
-    Status.BAD_FRAME_TARGET, Status.BAD_OUTPUT, Status.BAD_PICTURE_LIMIT})
+    Status.BAD_FRAME_TARGET, Status.BAD_OUTPUT, Status.BAD_PICTURE_LIMIT, Status.BAD_SCAN_LIMIT})
 
 
 class JpegZoomError(Exception):

@@ -83,7 +83,7 @@ static PyObject *finish_call(Call *call) {
 
 PyDoc_STRVAR(zoom_jpeg_doc,
 "zoom_jpeg($module, data, crop_width, width, height, left, top, input_range,\n"
-"          max_picture_pixels, /)\n"
+"          max_picture_pixels, max_scans, /)\n"
 "--\n"
 "\n"
 "ZoomJPEGRegion on the JPEG in the contiguous buffer `data`, without the GIL.\n"
@@ -96,10 +96,10 @@ PyDoc_STRVAR(zoom_jpeg_doc,
 
 static PyObject *zoom_jpeg(PyObject *self, PyObject *args) {
   Py_buffer data;
-  int crop_width, width, height, left, top, input_range;
+  int crop_width, width, height, left, top, input_range, max_scans;
   long long max_picture_pixels;
-  if (!PyArg_ParseTuple(args, "y*iiiiiiL", &data, &crop_width, &width, &height, &left, &top,
-                        &input_range, &max_picture_pixels))
+  if (!PyArg_ParseTuple(args, "y*iiiiiiLi", &data, &crop_width, &width, &height, &left, &top,
+                        &input_range, &max_picture_pixels, &max_scans))
     return NULL;
   PyObject *result = NULL;
   Call call;
@@ -109,6 +109,7 @@ static PyObject *zoom_jpeg(PyObject *self, PyObject *args) {
     call.request.jpegData = data.buf;
     call.request.jpegSize = (int32_t)data.len;
     call.request.maxPicturePixels = max_picture_pixels;
+    call.request.maxScans = max_scans;
     run_call(&call, ZoomJPEGRegion);
     result = finish_call(&call);
   }
@@ -296,14 +297,15 @@ static const char *const status_names[] = {
     "OK", "DAMAGED_INPUT", "NO_PICTURE", "PICTURE_SMALLER", "PICTURE_LARGER",
     "BAD_REQUEST_SIZE", "BAD_RESULT_SIZE", "UNKNOWN_FIELDS", "BAD_FRAME_SIZE", "BAD_SOURCE",
     "BAD_WINDOW", "BAD_RANGE", "BAD_FRAME_TARGET", "BAD_OUTPUT", "BAD_PICTURE_LIMIT",
-    "OUTPUT_TOO_SMALL", "PICTURE_TOO_LARGE", "NO_MEMORY"};
+    "OUTPUT_TOO_SMALL", "PICTURE_TOO_LARGE", "NO_MEMORY", "TOO_MANY_SCANS", "BAD_SCAN_LIMIT"};
 static const int status_values[] = {
     ZOOM_STATUS_OK, ZOOM_STATUS_DAMAGED_INPUT, ZOOM_STATUS_NO_PICTURE,
     ZOOM_STATUS_PICTURE_SMALLER, ZOOM_STATUS_PICTURE_LARGER, ZOOM_STATUS_BAD_REQUEST_SIZE,
     ZOOM_STATUS_BAD_RESULT_SIZE, ZOOM_STATUS_UNKNOWN_FIELDS, ZOOM_STATUS_BAD_FRAME_SIZE,
     ZOOM_STATUS_BAD_SOURCE, ZOOM_STATUS_BAD_WINDOW, ZOOM_STATUS_BAD_RANGE,
     ZOOM_STATUS_BAD_FRAME_TARGET, ZOOM_STATUS_BAD_OUTPUT, ZOOM_STATUS_BAD_PICTURE_LIMIT,
-    ZOOM_STATUS_OUTPUT_TOO_SMALL, ZOOM_STATUS_PICTURE_TOO_LARGE, ZOOM_STATUS_NO_MEMORY};
+    ZOOM_STATUS_OUTPUT_TOO_SMALL, ZOOM_STATUS_PICTURE_TOO_LARGE, ZOOM_STATUS_NO_MEMORY,
+    ZOOM_STATUS_TOO_MANY_SCANS, ZOOM_STATUS_BAD_SCAN_LIMIT};
 static const char *const range_names[] = {"FULL", "LIMITED"};
 static const int range_values[] = {ZOOM_RANGE_FULL, ZOOM_RANGE_LIMITED};
 static const char *const log_level_names[] = {"QUIET", "PANIC",   "FATAL", "ERROR", "WARNING",

@@ -43,7 +43,7 @@ def picture(result: Result) -> str:
 def explain(status: Status, call: Mapping[str, int], result: Result) -> str:
     """The message of a call that ended with `status`; `call` holds the
     arguments by name (width, height, crop_width, left, top, and for a JPEG
-    max_picture_pixels)."""
+    max_picture_pixels and max_scans)."""
     width, height = call["width"], call["height"]
     if status is Status.BAD_FRAME_SIZE:
         text = frame_size(width, height)
@@ -52,6 +52,12 @@ def explain(status: Status, call: Mapping[str, int], result: Result) -> str:
     elif status is Status.BAD_PICTURE_LIMIT:
         text = (f"max_picture_pixels={call['max_picture_pixels']} is negative "
                 "(0 is the library's default)")
+    elif status is Status.BAD_SCAN_LIMIT:
+        text = f"max_scans={call['max_scans']} is negative (0 is the library's default, 100)"
+    elif status is Status.TOO_MANY_SCANS:
+        limit = call["max_scans"]
+        text = ("the JPEG holds more scans than "
+                + (f"max_scans={limit} allows" if limit else "the default limit of 100"))
     elif status is Status.BAD_FRAME_TARGET:
         text = "zoomed_frame overlaps frame: give it a buffer of its own"
     elif status is Status.PICTURE_TOO_LARGE:

@@ -466,3 +466,35 @@ def test_other_ffmpeg_users_still_log_to_stderr(capfd):
     avutil = ctypes.CDLL(ctypes.util.find_library("avutil"))
     avutil.av_log(None, ctypes.c_int(16), b"a message of %s\n", b"another user")
     assert "a message of another user" in capfd.readouterr().err
+
+
+# The scan limit.
+
+def with_scans(jpeg, count):
+    """The JPEG with its one scan written `count` times: each start-of-scan
+    marker counts."""
+    scan = jpeg[jpeg.find(b"\xff\xda"):-2]
+    return jpeg[:jpeg.find(b"\xff\xda")] + scan * count + b"\xff\xd9"
+
+
+SMALL_JPEG = jpegzoom.zoom_yuy2(CHART[:2 * 64 * 48], 64, 64, 48)
+
+
+@pytest.mark.parametrize("scans, max_scans, refused", [
+    (100, 0, False), (101, 0, True), (101, 101, False), (2, 1, True), (1, 1, False)])
+def test_max_scans_limits_the_scans_a_jpeg_may_hold(scans, max_scans, refused):
+    result = jpegzoom.zoom_jpeg_result
+    data = with_scans(SMALL_JPEG, scans)
+    if refused:
+        with pytest.raises(jpegzoom.JpegZoomError, match="holds more scans than") as caught:
+            result(data, 32, 64, 48, max_scans=max_scans)
+        assert caught.value.status is jpegzoom.Status.TOO_MANY_SCANS
+        assert not isinstance(caught.value, ValueError)
+    else:
+        assert result(data, 32, 64, 48, max_scans=max_scans).status >= 0
+
+
+def test_a_negative_scan_limit_is_refused():
+    with pytest.raises(jpegzoom.JpegZoomValueError, match="max_scans=-1 is negative") as caught:
+        jpegzoom.zoom_jpeg(SMALL_JPEG, 32, max_scans=-1)
+    assert caught.value.status is jpegzoom.Status.BAD_SCAN_LIMIT
