@@ -11,7 +11,7 @@ while the library works and may be called from many threads at once; do not
 change a buffer while a call reads it.
 
 FFmpeg's log is quiet during the package's calls unless set_log_level asks
-for it; see jpegzoom._log for how the package shares FFmpeg's one callback.
+for it (its docstring says how the package shares FFmpeg's one log callback).
 """
 import sys
 from typing import Any, Mapping, Optional, Tuple, Union, cast
@@ -45,10 +45,7 @@ def _checked(raw: Tuple[Any, ...], call: Mapping[str, int], strict: bool) -> Res
     return result
 
 
-def _window(crop_width: object, width: object, height: object, left: object,
-            top: object) -> dict:
-    named = {"crop_width": crop_width, "width": width, "height": height, "left": left,
-             "top": top}
+def _integers(**named: object) -> dict:
     return {name: integer(name, value) for name, value in named.items()}
 
 
@@ -79,7 +76,13 @@ def zoom_jpeg_result(data: Buffer, crop_width: int, width: Optional[int] = None,
     a pass over the picture). Returns a Result; a stream that holds no picture gives a black
     frame and Status.NO_PICTURE, unless ``strict``, which raises for every
     status but OK."""
+    call = _integers(crop_width=crop_width, left=left, top=top,
+                     max_picture_pixels=max_picture_pixels, max_scans=max_scans)
+    range_ = option(Range, "input_range", input_range, Status.BAD_RANGE)
     view = byte_buffer("data", data, Status.BAD_SOURCE)
+    if view.nbytes > INT32[1]:
+        raise error_for(f"data holds {view.nbytes} bytes, more than the {INT32[1]} a JPEG may "
+                        "have", Status.BAD_SOURCE)
     if width is None or height is None:
         picture_width, picture_height = _picture_size(view)
         if width is None and picture_width % 2:
@@ -88,10 +91,7 @@ def zoom_jpeg_result(data: Buffer, crop_width: int, width: Optional[int] = None,
                 f"even: give width={max(picture_width - 1, 2)} to zoom it", Status.BAD_FRAME_SIZE)
         width = picture_width if width is None else width
         height = picture_height if height is None else height
-    call = _window(crop_width, width, height, left, top)
-    call["max_picture_pixels"] = integer("max_picture_pixels", max_picture_pixels)
-    call["max_scans"] = integer("max_scans", max_scans)
-    range_ = option(Range, "input_range", input_range, Status.BAD_RANGE)
+    call.update(_integers(width=width, height=height))
     raw = _jpegzoom.zoom_jpeg(view, *_int32(call, "crop_width", "width", "height", "left", "top"),
                               int(range_), clamped(call["max_picture_pixels"], INT64),
                               *_int32(call, "max_scans"))
@@ -117,7 +117,7 @@ def zoom_yuy2_result(frame: Buffer, crop_width: int, width: int, height: int, *,
     ``input_range`` is a Range or its name ("limited"). Returns a Result."""
     if in_place and zoomed_frame is not None:
         raise ValueError("in_place and zoomed_frame exclude each other")
-    call = _window(crop_width, width, height, left, top)
+    call = _integers(crop_width=crop_width, width=width, height=height, left=left, top=top)
     crop_width_, width_, height_, left_, top_ = _int32(call, "crop_width", "width", "height",
                                                        "left", "top")
     range_ = option(Range, "input_range", input_range, Status.BAD_RANGE)

@@ -21,16 +21,18 @@ typedef struct {
   ZoomRequest request;
   ZoomResult result;
   LogCapture log;
+  /* The output buffer could not be had: the call ends with NO_MEMORY, as
+   * when the library's own memory runs out. */
+  int no_output_memory;
 } Call;
 
 /* Room for any stream of the frame's size, up to the most one call can give:
  * past 2^31 - 1 bytes the bound is only a bound, and the stream itself may
  * still fit. A size the library refuses gets none and is refused by the call
  * itself. */
-static int prepare_call(Call *call, int width, int height, int crop_width, int left, int top,
-                        int input_range) {
-  memset(&call->request, 0, sizeof call->request);
-  memset(&call->result, 0, sizeof call->result);
+static void prepare_call(Call *call, int width, int height, int crop_width, int left, int top,
+                         int input_range) {
+  memset(call, 0, sizeof *call);
   call->request.size = sizeof call->request;
   call->result.size = sizeof call->result;
   call->request.width = width;
@@ -43,19 +45,19 @@ static int prepare_call(Call *call, int width, int height, int crop_width, int l
   if (bound > 0) {
     const int32_t capacity = bound < INT32_MAX ? (int32_t)bound : INT32_MAX;
     call->request.outJpeg = malloc((size_t)capacity);
-    if (call->request.outJpeg == NULL) {
-      PyErr_NoMemory();
-      return -1;
-    }
-    call->request.outCapacity = capacity;
+    call->no_output_memory = call->request.outJpeg == NULL;
+    call->request.outCapacity = call->no_output_memory ? 0 : capacity;
   }
-  return 0;
 }
 
 typedef int32_t (*Export)(const ZoomRequest *, ZoomResult *);
 
 static void run_call(Call *call, Export export) {
   log_capture_begin(&call->log);
+  if (call->no_output_memory) {
+    call->result.status = ZOOM_STATUS_NO_MEMORY;
+    return;
+  }
   Py_BEGIN_ALLOW_THREADS
   export(&call->request, &call->result);
   Py_END_ALLOW_THREADS
@@ -105,7 +107,8 @@ static PyObject *zoom_jpeg(PyObject *self, PyObject *args) {
   Call call;
   if (data.len > INT32_MAX) {
     PyErr_SetString(PyExc_ValueError, "JPEG larger than 2 GiB");
-  } else if (prepare_call(&call, width, height, crop_width, left, top, input_range) == 0) {
+  } else {
+    prepare_call(&call, width, height, crop_width, left, top, input_range);
     call.request.jpegData = data.buf;
     call.request.jpegSize = (int32_t)data.len;
     call.request.maxPicturePixels = max_picture_pixels;
@@ -146,21 +149,19 @@ static PyObject *zoom_yuy2(PyObject *self, PyObject *args) {
     PyBuffer_Release(&frame);
     return NULL;
   }
-  PyObject *result = NULL;
   Call call;
-  if (prepare_call(&call, width, height, crop_width, left, top, input_range) == 0) {
-    /* ZOOM_FRAME_NONE and SEPARATE only read the frame. */
-    call.request.yuy2Data = frame.buf;
-    call.request.yuy2Size = frame.len;
-    call.request.zoomedFrameTarget =
-        in_place ? ZOOM_FRAME_IN_PLACE : separate ? ZOOM_FRAME_SEPARATE : ZOOM_FRAME_NONE;
-    if (separate) {
-      call.request.zoomedFrame = zoomed.buf;
-      call.request.zoomedFrameCapacity = zoomed.len;
-    }
-    run_call(&call, ZoomYUY2Region);
-    result = finish_call(&call);
+  prepare_call(&call, width, height, crop_width, left, top, input_range);
+  /* ZOOM_FRAME_NONE and SEPARATE only read the frame. */
+  call.request.yuy2Data = frame.buf;
+  call.request.yuy2Size = frame.len;
+  call.request.zoomedFrameTarget =
+      in_place ? ZOOM_FRAME_IN_PLACE : separate ? ZOOM_FRAME_SEPARATE : ZOOM_FRAME_NONE;
+  if (separate) {
+    call.request.zoomedFrame = zoomed.buf;
+    call.request.zoomedFrameCapacity = zoomed.len;
   }
+  run_call(&call, ZoomYUY2Region);
+  PyObject *result = finish_call(&call);
   if (separate) PyBuffer_Release(&zoomed);
   PyBuffer_Release(&frame);
   return result;

@@ -1,13 +1,5 @@
 # SPDX-License-Identifier: BSD-3-Clause
-"""FFmpeg's messages of the package's calls, handed to Python's logging.
-
-FFmpeg has one log callback per process. The package installs its own when
-it is imported: what FFmpeg logs during a jpegzoom call goes to the logger
-"jpegzoom.ffmpeg" when it is at or above the level set here (none at first),
-and what anything else in the process logs through FFmpeg goes on to FFmpeg's
-default handler (stderr, at av_log_set_level's level). A host that sets its
-own FFmpeg callback after importing jpegzoom takes all messages, the
-package's included."""
+"""FFmpeg's messages of the package's calls, handed to Python's logging."""
 import logging
 from typing import Iterable, Tuple, Union
 
@@ -26,7 +18,14 @@ def set_log_level(level: Union[LogLevel, str, int]) -> None:
     """Hands FFmpeg's messages of jpegzoom's calls at ``level`` and above
     (a LogLevel, its name such as "warning" in any case, or FFmpeg's value)
     to the logger "jpegzoom.ffmpeg". The default, "quiet", passes none; a
-    call's outcome is in its Result's status either way."""
+    call's outcome is in its Result's status either way.
+
+    FFmpeg has one log callback per process. The package installs its own
+    when it is imported: it takes what FFmpeg logs during jpegzoom's calls,
+    and passes what anything else in the process logs through FFmpeg on to
+    FFmpeg's default handler (stderr, at av_log_set_level's level). A host
+    that sets its own FFmpeg callback after importing jpegzoom gets all
+    messages, jpegzoom's included, and this level no longer applies."""
     _jpegzoom.set_log_level(int(option(LogLevel, "level", level)))
 
 

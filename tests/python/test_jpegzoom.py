@@ -261,23 +261,26 @@ def test_a_zoomed_frame_over_the_source_is_refused():
 
 
 def test_running_out_of_memory_is_a_memory_error():
-    # A 4096 x 2048 JPEG zoomed into a small frame, with the address space cut
-    # to 8 MiB above what the interpreter holds: the decoder's picture cannot
-    # be had, while the small frame's output buffer can.
+    # With the address space cut to 8 MiB above what the interpreter holds:
+    # a 4096 x 2048 JPEG zoomed into a small frame, whose output buffer can be
+    # had but not the decoder's picture; and a frame whose output buffer
+    # cannot be had.
     script = """if True:
         import resource, jpegzoom
         big = jpegzoom.zoom_yuy2(bytes([0, 128]) * (4096 * 2048), 4096, 4096, 2048)
+        small = big[:1000]
         with open("/proc/self/status") as status:
             size = next(int(line.split()[1]) for line in status if line.startswith("VmSize"))
         resource.setrlimit(resource.RLIMIT_AS, (size * 1024 + 8 * 2**20,) * 2)
-        try:
-            jpegzoom.zoom_jpeg(big, 32, 64, 48)
-        except MemoryError as error:
-            print(type(error).__name__, error.status.name, isinstance(error, jpegzoom.JpegZoomError))
+        for data, crop_width, width, height in ((big, 32, 64, 48), (small, 4096, 8192, 8192)):
+            try:
+                jpegzoom.zoom_jpeg(data, crop_width, width, height)
+            except MemoryError as error:
+                print(type(error).__name__, error.status.name)
     """
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                          check=True, timeout=60)
-    assert run.stdout.split() == ["JpegZoomMemoryError", "NO_MEMORY", "True"]
+    assert run.stdout.splitlines() == ["JpegZoomMemoryError NO_MEMORY"] * 2
 
 
 @pytest.mark.parametrize("call, options, words", [
