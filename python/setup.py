@@ -87,7 +87,8 @@ def static_library_from_tree(work):
                     "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"],
                    check=True, stdout=subprocess.DEVNULL)
     # One job per core this process may use, unless the caller says otherwise.
-    jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+    jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(cores or 1)
     subprocess.run(["cmake", "--build", str(build), "--target", "jpegzoom", "--parallel", jobs],
                    check=True, stdout=subprocess.DEVNULL)
     return str(TREE / "include"), str(build / "src" / "lib7318JPEGZoom.a")

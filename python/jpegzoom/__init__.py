@@ -54,7 +54,7 @@ def _int32(call: Mapping[str, int], *names: str) -> Tuple[int, ...]:
 
 
 def _picture_size(data: memoryview) -> Tuple[int, int]:
-    status, width, height, messages = _jpegzoom.picture_size(data)
+    _, width, height, messages = _jpegzoom.picture_size(data)
     emit(messages)
     if width <= 0 or height <= 0:
         raise error_for("the JPEG holds no picture, so its size is unknown: give width and "

@@ -25,7 +25,8 @@ pip_install() {
 }
 run_tests() {
   (cd "$work" &&
-   "$work/venv/bin/python" -c 'import jpegzoom, sys; assert jpegzoom.__file__.startswith(sys.prefix)' &&
+   "$work/venv/bin/python" -c \
+     'import jpegzoom, sys; assert jpegzoom.__file__.startswith(sys.prefix)' &&
    PYTHONDONTWRITEBYTECODE=1 "$work/venv/bin/python" -m pytest -q -p no:cacheprovider \
      "$source_dir/tests/python")
 }

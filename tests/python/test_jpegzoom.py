@@ -386,6 +386,10 @@ def test_frames_whose_bound_passes_two_gibibytes_are_served():
 
 # What Python users read: hints, docstrings, a short repr.
 
+def help_text(function):
+    return pydoc.render_doc(function, renderer=pydoc.plaintext)
+
+
 PUBLIC_FUNCTIONS = [getattr(jpegzoom, name) for name in jpegzoom.__all__
                     if inspect.isfunction(getattr(jpegzoom, name))]
 EXTENSION_FUNCTIONS = [function for _, function in inspect.getmembers(jpegzoom._jpegzoom,
@@ -397,13 +401,13 @@ def test_public_functions_have_type_hints_and_docstrings(function):
     hints = typing.get_type_hints(function)
     parameters = inspect.signature(function).parameters
     assert set(hints) == set(parameters) | {"return"}
-    assert function.__doc__ and function.__name__ in pydoc.render_doc(function, renderer=pydoc.plaintext)
+    assert function.__doc__ and function.__name__ in help_text(function)
 
 
 @pytest.mark.parametrize("function", EXTENSION_FUNCTIONS, ids=lambda f: f.__name__)
 def test_extension_functions_show_their_signature_and_docstring_in_help(function):
     assert inspect.signature(function).parameters is not None
-    text = pydoc.render_doc(function, renderer=pydoc.plaintext)
+    text = help_text(function)
     assert f"{function.__name__}(" in text and function.__doc__.splitlines()[0] in text
 
 
