@@ -35,10 +35,15 @@ needed_libraries() {
 }
 
 /usr/bin/python3 -m venv --system-site-packages "$work/venv"
-# The files git tracks or would track, as they are in the working tree.
+# The files git tracks or would track, as they are in the working tree; out of
+# a checkout, the tree without its build folders.
 mkdir "$work/tree"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-   tar --null --files-from=- -cf -) | tar -xf - -C "$work/tree"
+if git -C "$source_dir" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+     tar --null --files-from=- -cf -) | tar -xf - -C "$work/tree"
+else
+  tar -C "$source_dir" --exclude='./build*' --exclude=./out -cf - . | tar -xf - -C "$work/tree"
+fi
 (cd "$work/tree" && find . | sort) > "$work/tree-files"
 
 # pkg-config's folders as they are, without any 7318jpegzoom.pc.
