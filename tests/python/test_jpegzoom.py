@@ -12,6 +12,7 @@ import pydoc
 import re
 import subprocess
 import sys
+import threading
 import typing
 
 import numpy as np
@@ -458,6 +459,23 @@ def test_ffmpeg_messages_go_to_the_logger_when_asked(capfd, caplog, log_level, l
     caplog.clear()
     jpegzoom.zoom_jpeg(CHART_JPEG, 320)
     assert caplog.records == []
+
+
+def test_each_call_logs_only_its_own_messages_from_many_threads(caplog, log_level):
+    # Damaged and clean JPEGs at once: every message is logged by a thread
+    # that zoomed a damaged one.
+    caplog.set_level(logging.DEBUG)
+    jpegzoom.set_log_level("error")
+
+    def zoom(index):
+        threading.current_thread().name = f"{'damaged' if index % 2 else 'clean'}-{index}"
+        return jpegzoom.zoom_jpeg_result(DAMAGED if index % 2 else CHART_JPEG, 320).status
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        statuses = list(pool.map(zoom, range(32)))
+    assert statuses == [jpegzoom.Status.OK, jpegzoom.Status.DAMAGED_INPUT] * 16
+    threads = {r.threadName for r in caplog.records if r.name == "jpegzoom.ffmpeg"}
+    assert threads and all(name.startswith("damaged-") for name in threads)
 
 
 def test_unknown_log_levels_are_refused_with_the_names():
