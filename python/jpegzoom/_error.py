@@ -1,33 +1,44 @@
 # SPDX-License-Identifier: BSD-3-Clause
-"""The library's statuses, ranges and layouts, and the exception."""
-import collections
-import enum
+"""The exceptions: one base that carries the Status, and a kind of it for
+arguments the library never serves and for memory."""
+from typing import Optional
 
-from . import _jpegzoom
+from ._types import Result, Status
 
-# Names and values come from zoom_api.h, through the extension.
-Status = enum.IntEnum("Status", _jpegzoom.STATUSES, module=__name__)
-Status.__doc__ = "What a call ended with: 0 and above a stream was written, below 0 none."
-Range = enum.IntEnum("Range", _jpegzoom.RANGES, module=__name__)
-Range.__doc__ = "The range of the input's samples: FULL as JFIF has them, LIMITED as cameras send."
-Layout = enum.IntEnum("Layout", _jpegzoom.LAYOUTS, module=__name__)
-Layout.__doc__ = "How the source picture was laid out."
-
-Result = collections.namedtuple(
-    "Result", "jpeg status picture_width picture_height picture_layout "
-              "window_left window_top window_width")
-Result.__doc__ = """A call's outcome: the JPEG as bytes (None on failure), its Status, the
-source picture's size and Layout, and the window the zoom used."""
+# The arguments themselves are wrong: the same call can never succeed.
+ARGUMENT_STATUSES = frozenset({
+    Status.BAD_FRAME_SIZE, Status.BAD_SOURCE, Status.BAD_WINDOW, Status.BAD_RANGE,
+    Status.BAD_FRAME_TARGET, Status.BAD_OUTPUT, Status.BAD_PICTURE_LIMIT, Status.BAD_SCAN_LIMIT})
 
 
 class JpegZoomError(Exception):
     """A call that gave no JPEG, or, with strict=True, one whose Status is not OK.
 
     ``status`` says why; ``result`` is the whole Result (its ``jpeg`` is the
-    stream for the strict case)."""
+    stream for the strict case), or None when the package refused the
+    arguments before calling the library."""
 
-    def __init__(self, result):
-        status = Status(result.status)
-        super().__init__(f"{status.name.lower().replace('_', ' ')} ({int(status)})")
+    def __init__(self, message: str, status: Status, result: Optional[Result] = None):
+        super().__init__(message)
         self.status = status
-        self.result = result._replace(status=status, picture_layout=Layout(result.picture_layout))
+        self.result = result
+
+
+class JpegZoomValueError(JpegZoomError, ValueError):
+    """Arguments the library never serves: a frame size, window, range, buffer
+    or limit out of bounds (``status`` BAD_...)."""
+
+
+class JpegZoomMemoryError(JpegZoomError, MemoryError):
+    """The library could not get its working memory (Status.NO_MEMORY)."""
+
+
+def error_for(message: str, status: Status, result: Optional[Result] = None) -> JpegZoomError:
+    """The exception of the kind the status belongs to; the message ends with
+    the status's name."""
+    message = f"{message} ({status.name})"
+    if status in ARGUMENT_STATUSES:
+        return JpegZoomValueError(message, status, result)
+    if status is Status.NO_MEMORY:
+        return JpegZoomMemoryError(message, status, result)
+    return JpegZoomError(message, status, result)
