@@ -7,6 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+echo "== What this adds to the machine: the missing packages of scripts/install-deps.sh and of each"
+echo "   stage; the i386 and arm64 architectures (dpkg --add-architecture) with wine32 and arm64"
+echo "   libraries; the mingw-w64 and aarch64 cross toolchains, wine and qemu-user. apt may upgrade"
+echo "   installed packages to the versions these need. The Debian-package stage installs this"
+echo "   project's packages and removes them again."
 scripts/install-deps.sh
 # Debian's python3-* packages (pytest, numpy) serve only its own interpreter.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPython3_EXECUTABLE=/usr/bin/python3

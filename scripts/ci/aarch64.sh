@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "Adding the arm64 architecture to dpkg, for the aarch64 cross compiler, qemu-user and arm64 libraries"
   dpkg --add-architecture arm64
   apt-get update -qq
 fi

@@ -12,6 +12,7 @@ cd "$(dirname "$0")/../.."
 
 # wine32 runs the 32-bit build; its packages come from the i386 architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture to dpkg, for wine32 (the 32-bit DLL runs under wine)"
   dpkg --add-architecture i386
   apt-get update -qq
 fi
