@@ -61,7 +61,8 @@ TEST(ElementPlugin, IsTheBuildTreesPlugin) {
 constexpr int kJpegWidth = 160, kJpegHeight = 120;
 
 std::string JpegSource(const std::string& properties) {
-  return "appsrc name=src format=time caps=image/jpeg,width=160,height=120,framerate=10/1 ! "
+  return "appsrc name=src format=time "
+         "caps=image/jpeg,width=160,height=120,framerate=10/1,parsed=true ! "
          "jpegzoom zoom=2 " +
          properties + kSinks;
 }
@@ -170,11 +171,24 @@ TEST(ElementStream, PictureOverTheLimitIsTreatedAsNoPicture) {
   EXPECT_EQ(MessageStatus(allowed.frameMessages[0]), "ok");
 }
 
-TEST(ElementStream, AWindowOutsideTheFrameStopsTheStream) {
+// A window that does not fit is moved inside the frame, as far as needed.
+TEST(ElementStream, AWindowOutsideTheFrameIsMovedInside) {
   const PipelineRun run = RunPipeline(
       "videotestsrc num-buffers=2 ! video/x-raw,format=YUY2,width=160,height=120 ! "
-      "jpegzoom zoom=2 left=100 ! fakesink");
-  EXPECT_NE(run.error.find("bad-window"), std::string::npos) << run.error;
+      "tee name=in ! queue ! appsink name=input sync=false wait-on-eos=false "
+      "in. ! queue ! jpegzoom zoom=2 left=100 top=70 post-messages=true input-range=full ! "
+      "appsink name=jpeg sync=false wait-on-eos=false");
+  ASSERT_EQ(run.error, "");
+  ASSERT_EQ(run.samples.at("jpeg").size(), 2u);
+  ASSERT_EQ(run.frameMessages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(MessageInt(run.frameMessages[i], "window-left"), 80);
+    EXPECT_EQ(MessageInt(run.frameMessages[i], "window-top"), 60);
+    EXPECT_EQ(MessageInt(run.frameMessages[i], "window-width"), 80);
+    const Bytes frame = BufferBytes(run.samples.at("input")[i].get());
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()),
+              RegionZoomYuy2(frame, {80, 80, 60}, 160, 120).jpeg);
+  }
 }
 
 TEST(ElementStream, FrameSizeChangesMidStream) {
@@ -184,7 +198,8 @@ TEST(ElementStream, FrameSizeChangesMidStream) {
   const Segment segments[] = {{320, 240}, {160, 120}, {322, 180}};
   std::vector<Bytes> frames;
   const PipelineRun run = RunPipeline(
-      "appsrc name=src format=time caps=" + Yuy2Caps(320, 240) + " ! jpegzoom zoom=2" + kSinks,
+      "appsrc name=src format=time caps=" + Yuy2Caps(320, 240) +
+          " ! jpegzoom zoom=2 input-range=full" + kSinks,
       [&](GstElement* pipeline) {
         int index = 0;
         for (const Segment& segment : segments) {
