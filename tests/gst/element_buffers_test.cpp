@@ -13,6 +13,7 @@
 
 #include "library_output.h"
 #include "region_reference.h"
+#include "stream_bytes.h"
 #include "unmappable_memory.h"
 
 namespace jpegzoom::testing {
@@ -51,11 +52,6 @@ Step End(std::vector<Output> outputs = {}) {
   return {Step::kEndOfStream, "", {}, GST_FLOW_OK, std::move(outputs)};
 }
 
-Bytes Slice(const Bytes& bytes, size_t from, size_t to) {
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-               bytes.begin() + static_cast<std::ptrdiff_t>(std::min(to, bytes.size())));
-}
-
 // The element runs with zoom=2.
 Output Zoomed(const Bytes& jpeg, int width, int height) {
   return {RegionZoomJpeg(jpeg, {width / 2}, width, height).jpeg, width, height};
@@ -64,14 +60,6 @@ Output Zoomed(const Bytes& jpeg, int width, int height) {
 Output ZoomedYuy2(const Bytes& frame, int width, int height) {
   return {RegionZoomYuy2(frame, {width / 2, 0, 0, ZOOM_RANGE_LIMITED}, width, height).jpeg, width,
           height};
-}
-
-// Bytes without an FF D8 in them.
-Bytes Junk(size_t size, uint32_t seed) {
-  Bytes junk = PatternYuy2(static_cast<int32_t>(size), 1, seed);
-  junk.resize(size);
-  for (uint8_t& b : junk) b = b == 0xFF ? 0xFE : b;
-  return junk;
 }
 
 // The library's JPEG of 162 x 120 with its frame header saying 161.
@@ -94,11 +82,7 @@ std::vector<BufferCase> Cases() {
   const std::string sized = "image/jpeg,width=160,height=120,parsed=true";
   const std::string stream = "image/jpeg";
   const Bytes bCut = Slice(b, 0, b.size() / 2);
-  const Bytes ab = [&] {
-    Bytes joined = a;
-    joined.insert(joined.end(), b.begin(), b.begin() + 100);
-    return joined;
-  }();
+  const Bytes ab = Joined({a, Slice(b, 0, 100)});
   return {
       {"WholeFramesWithASize",
        {Caps(sized), Push(a, {Zoomed(a, 160, 120)}), Push(b, {Zoomed(b, 160, 120)})},

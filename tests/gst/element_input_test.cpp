@@ -15,15 +15,10 @@
 #include "library_output.h"
 #include "pipeline_run.h"
 #include "region_reference.h"
+#include "stream_bytes.h"
 
 namespace jpegzoom::testing {
 namespace {
-
-Bytes Joined(const std::vector<Bytes>& parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 // Frames of 160 x 120 and, in the middle, 96 x 64.
 std::vector<Bytes> Frames() {
@@ -120,18 +115,9 @@ struct BrokenCase {
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
-// Bytes without an FF D8 in them.
-Bytes Junk(size_t size, uint32_t seed) {
-  Bytes junk = PatternYuy2(static_cast<int32_t>(size), 1, seed);
-  junk.resize(size);
-  for (uint8_t& b : junk) b = b == 0xFF ? 0xFE : b;
-  return junk;
-}
-
 std::vector<BrokenCase> BrokenCases() {
   const Bytes a = LibraryJpeg(160, 120, 50), b = LibraryJpeg(160, 120, 51);
-  const Bytes cut(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2));
-  const Bytes tablesOnly(b.begin(), b.begin() + 40);
+  const Bytes cut = Slice(b, 0, b.size() / 2), tablesOnly = Slice(b, 0, 40);
   const Bytes noHeader = {0xFF, 0xD8, 0x12, 0x34, 0x56};
   return {
       {"JunkOnly", Junk(20000, 1), {}, {}, "No JPEG in the stream"},
@@ -182,7 +168,7 @@ class ElementLaunch : public ::testing::Test {
  protected:
   void SetUp() override {
     const Bytes a = LibraryJpeg(160, 120, 60);
-    WriteFile(folder_ / "cut.mjpeg", Joined({a, Bytes(a.begin(), a.begin() + a.size() / 2)}));
+    WriteFile(folder_ / "cut.mjpeg", Joined({a, Slice(a, 0, a.size() / 2)}));
     WriteFile(folder_ / "junk.bin", Junk(5000, 6));
   }
   std::string Pipeline(const char* file) const {

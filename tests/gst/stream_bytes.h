@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef JPEGZOOM_TESTS_GST_STREAM_BYTES_H
+#define JPEGZOOM_TESTS_GST_STREAM_BYTES_H
+
+// Byte streams made of frames, pieces of them and junk.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "library_output.h"
+
+namespace jpegzoom::testing {
+
+inline Bytes Joined(const std::vector<Bytes>& parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+inline Bytes Slice(const Bytes& bytes, size_t from, size_t to) {
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+               bytes.begin() + static_cast<std::ptrdiff_t>(std::min(to, bytes.size())));
+}
+
+// Bytes without an FF D8 in them: no FF at all.
+inline Bytes Junk(size_t size, uint32_t seed) {
+  Bytes junk = PatternYuy2(static_cast<int32_t>(size), 1, seed);
+  junk.resize(size);
+  for (uint8_t& b : junk) b = b == 0xFF ? 0xFE : b;
+  return junk;
+}
+
+}  // namespace jpegzoom::testing
+
+#endif
