@@ -47,6 +47,7 @@ struct _GstJpegZoom {
   gboolean size_from_headers; /* JPEG caps without a frame size */
   gboolean whole_frames;      /* parsed=true: every buffer is one frame */
   GstCaps *sizeless_caps;     /* those caps, completed by each frame's size */
+  gboolean caps_changed;      /* since they were last completed */
   GList *held_events;         /* events that follow caps, until they have a size */
   gint32 caps_range;          /* ZOOM_RANGE_ of the caps' colorimetry */
   GstVideoInfo input_info;

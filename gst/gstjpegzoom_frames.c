@@ -177,7 +177,7 @@ static void drop_held_events(GstJpegZoom *self) {
  * had sent the size. */
 static gboolean negotiate_header_size(GstJpegZoom *self, gint32 width, gint32 height) {
   width &= ~1;
-  if (self->job.out != NULL && width == self->job.width && height == self->job.height) return TRUE;
+  if (!self->caps_changed && width == self->job.width && height == self->job.height) return TRUE;
   GST_INFO_OBJECT(self, "the frames are %d x %d now", width, height);
   GST_OBJECT_LOCK(self);
   self->header_width = width;
@@ -188,8 +188,10 @@ static gboolean negotiate_header_size(GstJpegZoom *self, gint32 width, gint32 he
   const gboolean negotiated =
       parent_class->sink_event(GST_BASE_TRANSFORM(self), gst_event_new_caps(caps));
   gst_caps_unref(caps);
-  if (negotiated) send_held_events(self);
-  return negotiated;
+  if (!negotiated) return FALSE;
+  self->caps_changed = FALSE;
+  send_held_events(self);
+  return TRUE;
 }
 
 /* No size to make a black frame of: neither the caps nor any frame so far
@@ -367,6 +369,7 @@ static gboolean take_input_caps(GstJpegZoom *self, GstEvent *event) {
   if (!self->size_from_headers) return parent_class->sink_event(trans, event);
   GST_INFO_OBJECT(self, "JPEG caps without a frame size: each frame header gives it");
   gst_caps_replace(&self->sizeless_caps, caps);
+  self->caps_changed = TRUE;
   gst_event_unref(event);
   GST_OBJECT_LOCK(self);
   self->header_width = self->header_height = 0;
@@ -430,6 +433,7 @@ static gboolean gst_jpeg_zoom_start(GstBaseTransform *trans) {
   self->whole_frames = FALSE;
   GstCaps *jpeg = gst_caps_new_empty_simple("image/jpeg");
   gst_caps_take(&self->sizeless_caps, jpeg);
+  self->caps_changed = TRUE;
   return jpeg_zoom_stream_input_init(&self->stream);
 }
 

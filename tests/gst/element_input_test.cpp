@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, ElementBrokenStream, ::testing::ValuesIn(Broke
 class ElementLaunch : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!ToolsCanLoadThePlugin()) GTEST_SKIP() << "gst-launch-1.0 cannot load this plugin build";
     const Bytes a = LibraryJpeg(160, 120, 60);
     WriteFile(folder_ / "cut.mjpeg", Joined({a, Slice(a, 0, a.size() / 2)}));
     WriteFile(folder_ / "junk.bin", Junk(5000, 6));
@@ -217,6 +218,7 @@ TEST_F(ElementLaunch, FfmpegsLogIsInTheDebugLogAtItsLevels) {
 // gst-inspect-1.0 lists "controllable" among the flags of the window's
 // properties, and only theirs.
 TEST(ElementInspect, ShowsTheWindowPropertiesAsControllable) {
+  if (!ToolsCanLoadThePlugin()) GTEST_SKIP() << "gst-inspect-1.0 cannot load this plugin build";
   const ToolRun run = RunGstTool("gst-inspect-1.0", "jpegzoom");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto flagsOf = [&run](const std::string& property) {

@@ -41,6 +41,14 @@ std::string ReadText(const std::string& path) {
 
 }  // namespace
 
+bool ToolsCanLoadThePlugin() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#else
+  return true;
+#endif
+}
+
 ToolRun RunGstTool(const std::string& program, const std::string& arguments,
                    const std::vector<std::string>& env) {
   std::vector<std::string> args{program};

@@ -16,6 +16,10 @@ struct ToolRun {
   std::string err;    // and to stderr
 };
 
+// Whether the tools can load the build tree's plugin: not when it is built
+// with AddressSanitizer, whose runtime a plain program does not load first.
+bool ToolsCanLoadThePlugin();
+
 // `arguments` is split at spaces; `env` adds NAME=value entries to the test's
 // environment.
 ToolRun RunGstTool(const std::string& program, const std::string& arguments,
