@@ -191,7 +191,7 @@ bool HasLineWith(const std::string& text, const std::string& a, const std::strin
 }
 
 TEST_F(ElementLaunch, ADamagedStreamSucceedsWithoutFfmpegOnStderr) {
-  const ToolRun run = RunGstLaunch(Pipeline("cut.mjpeg"));
+  const ToolRun run = RunGstLaunch(Pipeline("cut.mjpeg"), {"GST_DEBUG=0"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -58,9 +59,19 @@ ToolRun RunGstTool(const std::string& program, const std::string& arguments,
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  // The entries given replace the test's own of the same name.
   std::vector<std::string> envEntries(env);
+  const auto given = [&envEntries](const char* entry) {
+    for (const std::string& e : envEntries) {
+      const size_t name = e.find('=') + 1;
+      if (std::strncmp(entry, e.c_str(), name) == 0) return true;
+    }
+    return false;
+  };
   std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!given(*e)) envp.push_back(*e);
+  }
   for (std::string& entry : envEntries) envp.push_back(entry.data());
   envp.push_back(nullptr);
 

@@ -20,8 +20,8 @@ struct ToolRun {
 // with AddressSanitizer, whose runtime a plain program does not load first.
 bool ToolsCanLoadThePlugin();
 
-// `arguments` is split at spaces; `env` adds NAME=value entries to the test's
-// environment.
+// `arguments` is split at spaces; `env`'s NAME=value entries are added to
+// the test's environment, or replace its own.
 ToolRun RunGstTool(const std::string& program, const std::string& arguments,
                    const std::vector<std::string>& env = {});
 inline ToolRun RunGstLaunch(const std::string& pipeline, const std::vector<std::string>& env = {}) {
