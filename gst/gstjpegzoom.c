@@ -23,6 +23,7 @@ enum {
   PROP_INPUT_RANGE,
   PROP_ON_NO_PICTURE,
   PROP_MAX_PICTURE_PIXELS,
+  PROP_MAX_SCANS,
   PROP_POST_MESSAGES,
 };
 
@@ -161,6 +162,9 @@ static void gst_jpeg_zoom_set_property(GObject *object, guint prop_id, const GVa
     case PROP_MAX_PICTURE_PIXELS:
       self->max_picture_pixels = g_value_get_int64(value);
       break;
+    case PROP_MAX_SCANS:
+      self->max_scans = g_value_get_int(value);
+      break;
     case PROP_POST_MESSAGES:
       self->post_messages = g_value_get_boolean(value);
       break;
@@ -196,6 +200,9 @@ static void gst_jpeg_zoom_get_property(GObject *object, guint prop_id, GValue *v
       break;
     case PROP_MAX_PICTURE_PIXELS:
       g_value_set_int64(value, self->max_picture_pixels);
+      break;
+    case PROP_MAX_SCANS:
+      g_value_set_int(value, self->max_scans);
       break;
     case PROP_POST_MESSAGES:
       g_value_set_boolean(value, self->post_messages);
@@ -254,8 +261,8 @@ static void install_properties(GObjectClass *gobject_class) {
   g_object_class_install_property(
       gobject_class, PROP_ON_NO_PICTURE,
       g_param_spec_enum("on-no-picture", "On no picture",
-                        "What a JPEG frame without a picture (or with one declared larger than "
-                        "max-picture-pixels) becomes",
+                        "What a JPEG frame without a picture (or with one over max-picture-pixels "
+                        "or max-scans) becomes",
                         GST_TYPE_JPEG_ZOOM_NO_PICTURE, DEFAULT_ON_NO_PICTURE, flags));
   g_object_class_install_property(
       gobject_class, PROP_MAX_PICTURE_PIXELS,
@@ -263,6 +270,11 @@ static void install_properties(GObjectClass *gobject_class) {
                          "Most pixels a JPEG may declare to be decoded (0: the library's "
                          "default, the larger of 8 frames and 8192 x 8192)",
                          0, G_MAXINT64, 0, flags));
+  g_object_class_install_property(
+      gobject_class, PROP_MAX_SCANS,
+      g_param_spec_int("max-scans", "Max scans",
+                       "Most scans a JPEG may hold to be decoded (0: the library's default, 100)",
+                       0, G_MAXINT32, 0, flags));
   g_object_class_install_property(
       gobject_class, PROP_POST_MESSAGES,
       g_param_spec_boolean(

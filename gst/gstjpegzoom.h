@@ -17,8 +17,8 @@ typedef enum {
   GST_JPEG_ZOOM_RANGE_AUTO,
 } GstJpegZoomRange;
 
-/* What a frame without a picture (no picture in the JPEG, or one declared
- * larger than max-picture-pixels) becomes. */
+/* What a frame without a picture (no picture in the JPEG, or one the limits
+ * refuse: max-picture-pixels, max-scans) becomes. */
 typedef enum {
   GST_JPEG_ZOOM_NO_PICTURE_BLACK,
   GST_JPEG_ZOOM_NO_PICTURE_DROP,
@@ -36,6 +36,7 @@ struct _GstJpegZoom {
   gint input_range;   /* GstJpegZoomRange */
   gint on_no_picture; /* GstJpegZoomNoPicture */
   gint64 max_picture_pixels;
+  gint max_scans;
   gboolean post_messages;
 
   /* The frame size JPEG caps without one take from the frame headers (0 x 0

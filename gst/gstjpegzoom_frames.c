@@ -33,6 +33,7 @@ static JpegZoomOutcomeSettings take_settings(GstJpegZoom *self) {
   job->input_range =
       self->input_range == GST_JPEG_ZOOM_RANGE_AUTO ? self->caps_range : self->input_range;
   job->max_picture_pixels = self->max_picture_pixels;
+  job->max_scans = self->max_scans;
   const JpegZoomOutcomeSettings settings = {self->on_no_picture, self->post_messages};
   GST_OBJECT_UNLOCK(self);
   return settings;
@@ -58,8 +59,13 @@ static void post_frame_message(GstJpegZoom *self, const JpegZoomFrameTiming *tim
   gst_element_post_message(GST_ELEMENT(self), gst_message_new_element(GST_OBJECT(self), s));
 }
 
+/* A JPEG the limits keep from being decoded: too many pixels or scans. */
+static gboolean is_refused(gint32 status) {
+  return status == ZOOM_STATUS_PICTURE_TOO_LARGE || status == ZOOM_STATUS_TOO_MANY_SCANS;
+}
+
 static gboolean has_no_picture(gint32 status) {
-  return status == ZOOM_STATUS_NO_PICTURE || status == ZOOM_STATUS_PICTURE_TOO_LARGE;
+  return status == ZOOM_STATUS_NO_PICTURE || is_refused(status);
 }
 
 static GstFlowReturn stop_for_no_picture(GstJpegZoom *self, gint32 status) {
@@ -76,9 +82,9 @@ static GstFlowReturn handle_no_picture(GstJpegZoom *self, gint on_no_picture, Zo
     case GST_JPEG_ZOOM_NO_PICTURE_ERROR:
       return stop_for_no_picture(self, result->status);
     default:
-      /* A picture refused for its size has no stream yet: an empty input
-       * gives the same black frame as one without a picture. */
-      if (result->status == ZOOM_STATUS_PICTURE_TOO_LARGE) {
+      /* A refused picture has no stream yet: an empty input gives the same
+       * black frame as one without a picture. */
+      if (is_refused(result->status)) {
         const ZoomResult black = jpeg_zoom_frame_jpeg(&self->job, NULL, 0);
         result->jpegLength = black.status >= 0 ? black.jpegLength : 0;
         if (black.status < 0) *result = black;
@@ -96,7 +102,7 @@ static GstFlowReturn finish_frame(GstJpegZoom *self, const JpegZoomOutcomeSettin
     post_frame_message(self, timing, result);
   GstFlowReturn flow = GST_FLOW_OK;
   if (has_no_picture(result->status)) flow = handle_no_picture(self, settings->on_no_picture, result);
-  if (flow == GST_FLOW_OK && result->status < 0 && result->status != ZOOM_STATUS_PICTURE_TOO_LARGE) {
+  if (flow == GST_FLOW_OK && result->status < 0 && !is_refused(result->status)) {
     GST_ELEMENT_ERROR(
         self, STREAM, ENCODE, (NULL),
         ("no JPEG for this %d x %d frame: %s (window left %d, top %d, width %d)", self->job.width,
@@ -224,7 +230,7 @@ static GstFlowReturn zoom_jpeg_frame(GstJpegZoom *self, const guint8 *data, gsiz
   const JpegZoomOutcomeSettings settings = take_settings(self);
   ZoomResult result = jpeg_zoom_frame_jpeg(&self->job, data, size);
   if (result.status != ZOOM_STATUS_NO_PICTURE &&
-      (result.status >= 0 || result.status == ZOOM_STATUS_PICTURE_TOO_LARGE))
+      (result.status >= 0 || is_refused(result.status)))
     self->stream_had_jpeg = TRUE;
   return finish_frame(self, &settings, &result, inbuf, timing, outbuf);
 }

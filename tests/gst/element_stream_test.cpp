@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_test_support.h"
 #include "library_output.h"
 #include "pipeline_run.h"
 #include "region_reference.h"
@@ -172,6 +173,36 @@ TEST(ElementStream, PictureOverTheLimitIsTreatedAsNoPicture) {
 }
 
 // A window that does not fit is moved inside the frame, as far as needed.
+// A progressive JPEG of more scans than max-scans allows is not decoded and
+// is treated as a frame without a picture.
+TEST(ElementStream, AJpegOfTooManyScansIsTreatedAsNoPicture) {
+  JpegOptions options;
+  options.colour = JpegColour::kGrey;
+  options.scans = 101;
+  const Bytes jpeg = EncodeJpeg(SmoothPicture(kJpegWidth, kJpegHeight), options);
+  struct Case {
+    const char* properties;
+    int32_t maxScans;
+    const char* status;
+  };
+  for (const Case& c : {Case{"", 0, "too-many-scans"}, Case{"max-scans=100", 100, "too-many-scans"},
+                        Case{"max-scans=101", 101, "ok"},
+                        Case{"max-scans=100 on-no-picture=drop", 100, "too-many-scans"}}) {
+    const PipelineRun run = RunJpegs(std::string("post-messages=true ") + c.properties, {jpeg});
+    ASSERT_EQ(run.error, "") << c.properties;
+    ASSERT_EQ(run.frameMessages.size(), 1u) << c.properties;
+    EXPECT_EQ(MessageStatus(run.frameMessages[0]), c.status) << c.properties;
+    const bool dropped = std::string(c.properties).find("drop") != std::string::npos;
+    ASSERT_EQ(run.samples.at("jpeg").size(), dropped ? 0u : 1u) << c.properties;
+    if (dropped) continue;
+    const RegionOutput expected =
+        RegionZoomJpeg(jpeg, {kJpegWidth / 2}, kJpegWidth, kJpegHeight, 0, c.maxScans);
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[0].get()),
+              expected.status == ZOOM_STATUS_OK ? expected.jpeg : Expected(Bytes{}))
+        << c.properties;
+  }
+}
+
 TEST(ElementStream, AWindowOutsideTheFrameIsMovedInside) {
   const PipelineRun run = RunPipeline(
       "videotestsrc num-buffers=2 ! video/x-raw,format=YUY2,width=160,height=120 ! "
