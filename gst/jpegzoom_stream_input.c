@@ -30,6 +30,26 @@ gboolean jpeg_zoom_stream_input_holds_bytes(const JpegZoomStreamInput *input) {
   return input->splitter != NULL && jpeg_zoom_splitter_holds_bytes(input->splitter);
 }
 
+/* A buffer without timestamps whose offset follows on from the last one's
+ * (a file read in blocks) adds nothing the last one does not say: one entry
+ * serves both, so a long frame in small blocks takes no memory per block. */
+static gboolean continues_last(const JpegZoomStreamInput *input, const JpegZoomBufferStart *next) {
+  if (input->buffers->len == 0) return FALSE;
+  const JpegZoomBufferStart *last =
+      &g_array_index(input->buffers, JpegZoomBufferStart, input->buffers->len - 1);
+  const gboolean untimed = !GST_CLOCK_TIME_IS_VALID(next->timing.pts) &&
+                           !GST_CLOCK_TIME_IS_VALID(next->timing.dts) &&
+                           !GST_CLOCK_TIME_IS_VALID(last->timing.pts) &&
+                           !GST_CLOCK_TIME_IS_VALID(last->timing.dts);
+  const gboolean offsets_follow =
+      next->timing.offset == GST_BUFFER_OFFSET_NONE
+          ? last->timing.offset == GST_BUFFER_OFFSET_NONE
+          : last->timing.offset != GST_BUFFER_OFFSET_NONE &&
+                next->timing.offset - last->timing.offset ==
+                    next->stream_offset - last->stream_offset;
+  return untimed && offsets_follow;
+}
+
 gboolean jpeg_zoom_stream_input_push(JpegZoomStreamInput *input, GstBuffer *buffer,
                                      const guint8 *data, gsize size) {
   if (size == 0) return TRUE;
@@ -39,7 +59,7 @@ gboolean jpeg_zoom_stream_input_push(JpegZoomStreamInput *input, GstBuffer *buff
       {GST_BUFFER_PTS(buffer), GST_BUFFER_DTS(buffer), GST_BUFFER_DURATION(buffer),
        GST_BUFFER_OFFSET(buffer)},
       FALSE};
-  g_array_append_val(input->buffers, start);
+  if (!continues_last(input, &start)) g_array_append_val(input->buffers, start);
   input->bytes_pushed += size;
   return TRUE;
 }

@@ -94,6 +94,29 @@ TEST(ElementByteStreamWithSize, KeepsTheCapsSize) {
   }
 }
 
+// filesrc's offsets count bytes: a frame's message gives its position in
+// the file, with junk before and between frames, in blocks of any size.
+TEST(ElementByteStreamOffsets, AreTheFramesPositionsInTheFile) {
+  const TempFolder folder;
+  const std::vector<Bytes> frames = Frames();
+  const std::vector<Bytes> parts = {Junk(77, 1), frames[0], frames[1], Junk(5, 2), frames[4]};
+  WriteFile(folder / "in.mjpeg", Joined(parts));
+  const std::vector<uint64_t> positions = {
+      77, 77 + frames[0].size(), 77 + frames[0].size() + frames[1].size() + 5};
+  for (const char* blocks : {"blocksize=1", "blocksize=333", ""}) {
+    const PipelineRun run = RunPipeline("filesrc location=" + folder.Name("in.mjpeg") + " " +
+                                        blocks +
+                                        " ! jpegzoom post-messages=true ! fakesink sync=false");
+    ASSERT_EQ(run.error, "") << blocks;
+    ASSERT_EQ(run.frameMessages.size(), positions.size()) << blocks;
+    for (size_t i = 0; i < positions.size(); ++i) {
+      guint64 offset = 0;
+      gst_structure_get_uint64(run.frameMessages[i].get(), "offset", &offset);
+      EXPECT_EQ(offset, positions[i]) << blocks << ", frame " << i;
+    }
+  }
+}
+
 TEST(ElementNumberedFiles, WithoutCapsAreOneFrameEach) {
   const TempFolder folder;
   const std::vector<Bytes> frames = Frames();
