@@ -54,7 +54,8 @@ struct _GstJpegZoom {
   GstVideoInfo input_info;
   JpegZoomFrameJob job;
   JpegZoomStreamInput stream; /* buffers that are not whole frames */
-  /* Whether the stream brought any bytes, and any JPEG frame header. */
+  /* Whether the stream brought any bytes, and any JPEG picture (decoded or
+   * refused by a limit). */
   gboolean stream_had_bytes, stream_had_jpeg;
 };
 

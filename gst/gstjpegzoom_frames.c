@@ -403,7 +403,7 @@ static gboolean end_of_stream(GstJpegZoom *self, GstEvent *event) {
     drop_held_events(self);
     if (self->stream_had_bytes && !self->stream_had_jpeg) {
       GST_ELEMENT_ERROR(self, STREAM, WRONG_TYPE, ("No JPEG in the stream."),
-                        ("the stream ended without a single JPEG frame header"));
+                        ("the stream ended without a single JPEG picture"));
     }
   }
   return parent_class->sink_event(GST_BASE_TRANSFORM(self), event);
