@@ -222,8 +222,8 @@ static void gst_jpeg_zoom_finalize(GObject *object) {
 static void install_window_properties(GObjectClass *gobject_class) {
   /* A GstController may animate these; a window that does not fit the frame
    * at some moment is moved inside it for that frame. */
-  const GParamFlags flags = G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
-                            GST_PARAM_MUTABLE_PLAYING | GST_PARAM_CONTROLLABLE;
+  const GParamFlags flags = G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING |
+                            GST_PARAM_CONTROLLABLE;
   g_object_class_install_property(
       gobject_class, PROP_ZOOM,
       g_param_spec_double(

@@ -54,8 +54,8 @@ static void post_frame_message(GstJpegZoom *self, const JpegZoomFrameTiming *tim
       "picture-width", G_TYPE_INT, result->pictureWidth, "picture-height", G_TYPE_INT,
       result->pictureHeight, "picture-layout", G_TYPE_STRING,
       jpeg_zoom_frame_layout_name(result->pictureLayout), "window-left", G_TYPE_INT, job->left,
-      "window-top", G_TYPE_INT, job->top, "window-width", G_TYPE_INT, job->crop_width,
-      "timestamp", G_TYPE_UINT64, timing->pts, "offset", G_TYPE_UINT64, timing->offset, NULL);
+      "window-top", G_TYPE_INT, job->top, "window-width", G_TYPE_INT, job->crop_width, "timestamp",
+      G_TYPE_UINT64, timing->pts, "offset", G_TYPE_UINT64, timing->offset, NULL);
   gst_element_post_message(GST_ELEMENT(self), gst_message_new_element(GST_OBJECT(self), s));
 }
 
@@ -101,7 +101,8 @@ static GstFlowReturn finish_frame(GstJpegZoom *self, const JpegZoomOutcomeSettin
   if (settings->post_messages || result->status != ZOOM_STATUS_OK)
     post_frame_message(self, timing, result);
   GstFlowReturn flow = GST_FLOW_OK;
-  if (has_no_picture(result->status)) flow = handle_no_picture(self, settings->on_no_picture, result);
+  if (has_no_picture(result->status))
+    flow = handle_no_picture(self, settings->on_no_picture, result);
   if (flow == GST_FLOW_OK && result->status < 0 && !is_refused(result->status)) {
     GST_ELEMENT_ERROR(
         self, STREAM, ENCODE, (NULL),
@@ -143,9 +144,9 @@ static gboolean zoom_yuy2_input(GstJpegZoom *self, GstBuffer *inbuf, ZoomResult 
 }
 
 static GstFlowReturn cannot_map(GstJpegZoom *self, GstBuffer *inbuf) {
-  GST_ELEMENT_ERROR(self, RESOURCE, READ, (NULL),
-                    ("cannot map the input buffer of %" G_GSIZE_FORMAT " bytes",
-                     gst_buffer_get_size(inbuf)));
+  GST_ELEMENT_ERROR(
+      self, RESOURCE, READ, (NULL),
+      ("cannot map the input buffer of %" G_GSIZE_FORMAT " bytes", gst_buffer_get_size(inbuf)));
   return GST_FLOW_ERROR;
 }
 
@@ -219,8 +220,7 @@ static GstFlowReturn zoom_jpeg_frame(GstJpegZoom *self, const guint8 *data, gsiz
                                      const JpegZoomFrameTiming *timing, GstBuffer **outbuf) {
   if (self->size_from_headers) {
     if (header_width > 0 && header_height > 0) {
-      if (!negotiate_header_size(self, header_width, header_height))
-        return GST_FLOW_NOT_NEGOTIATED;
+      if (!negotiate_header_size(self, header_width, header_height)) return GST_FLOW_NOT_NEGOTIATED;
     } else if (self->job.out == NULL) {
       return frame_without_size(self, timing);
     }
@@ -229,8 +229,7 @@ static GstFlowReturn zoom_jpeg_frame(GstJpegZoom *self, const guint8 *data, gsiz
   sync_controlled_properties(self, timing->pts);
   const JpegZoomOutcomeSettings settings = take_settings(self);
   ZoomResult result = jpeg_zoom_frame_jpeg(&self->job, data, size);
-  if (result.status != ZOOM_STATUS_NO_PICTURE &&
-      (result.status >= 0 || is_refused(result.status)))
+  if (result.status != ZOOM_STATUS_NO_PICTURE && (result.status >= 0 || is_refused(result.status)))
     self->stream_had_jpeg = TRUE;
   return finish_frame(self, &settings, &result, inbuf, timing, outbuf);
 }
@@ -273,8 +272,8 @@ static GstFlowReturn zoom_next_split_frame(GstJpegZoom *self, GstBuffer **outbuf
 
 /* Buffers that are one frame each keep the default path (QoS, then
  * generate_output); the bytes of others go to the splitter. */
-static GstFlowReturn gst_jpeg_zoom_submit_input_buffer(GstBaseTransform *trans,
-                                                        gboolean is_discont, GstBuffer *inbuf) {
+static GstFlowReturn gst_jpeg_zoom_submit_input_buffer(GstBaseTransform *trans, gboolean is_discont,
+                                                       GstBuffer *inbuf) {
   GstJpegZoom *self = GST_JPEG_ZOOM(trans);
   if (!self->input_is_jpeg) return parent_class->submit_input_buffer(trans, is_discont, inbuf);
   GstMapInfo map;

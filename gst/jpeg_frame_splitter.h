@@ -46,8 +46,7 @@ gboolean jpeg_zoom_splitter_holds_bytes(const JpegZoomSplitter *splitter);
  * cut it from a stream; its frame header's size goes to *width, *height. */
 gboolean jpeg_zoom_is_one_frame(const guint8 *data, gsize size, gint32 *width, gint32 *height);
 /* The size in the frame header of the JPEG at data; FALSE when it has none. */
-gboolean jpeg_zoom_frame_header_size(const guint8 *data, gsize size, gint32 *width,
-                                     gint32 *height);
+gboolean jpeg_zoom_frame_header_size(const guint8 *data, gsize size, gint32 *width, gint32 *height);
 
 G_END_DECLS
 

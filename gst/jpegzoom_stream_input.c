@@ -37,16 +37,14 @@ static gboolean continues_last(const JpegZoomStreamInput *input, const JpegZoomB
   if (input->buffers->len == 0) return FALSE;
   const JpegZoomBufferStart *last =
       &g_array_index(input->buffers, JpegZoomBufferStart, input->buffers->len - 1);
-  const gboolean untimed = !GST_CLOCK_TIME_IS_VALID(next->timing.pts) &&
-                           !GST_CLOCK_TIME_IS_VALID(next->timing.dts) &&
-                           !GST_CLOCK_TIME_IS_VALID(last->timing.pts) &&
-                           !GST_CLOCK_TIME_IS_VALID(last->timing.dts);
-  const gboolean offsets_follow =
-      next->timing.offset == GST_BUFFER_OFFSET_NONE
-          ? last->timing.offset == GST_BUFFER_OFFSET_NONE
-          : last->timing.offset != GST_BUFFER_OFFSET_NONE &&
-                next->timing.offset - last->timing.offset ==
-                    next->stream_offset - last->stream_offset;
+  const gboolean untimed =
+      !GST_CLOCK_TIME_IS_VALID(next->timing.pts) && !GST_CLOCK_TIME_IS_VALID(next->timing.dts) &&
+      !GST_CLOCK_TIME_IS_VALID(last->timing.pts) && !GST_CLOCK_TIME_IS_VALID(last->timing.dts);
+  const gboolean offsets_follow = next->timing.offset == GST_BUFFER_OFFSET_NONE
+                                      ? last->timing.offset == GST_BUFFER_OFFSET_NONE
+                                      : last->timing.offset != GST_BUFFER_OFFSET_NONE &&
+                                            next->timing.offset - last->timing.offset ==
+                                                next->stream_offset - last->stream_offset;
   return untimed && offsets_follow;
 }
 
@@ -54,11 +52,10 @@ gboolean jpeg_zoom_stream_input_push(JpegZoomStreamInput *input, GstBuffer *buff
                                      const guint8 *data, gsize size) {
   if (size == 0) return TRUE;
   if (!jpeg_zoom_splitter_push(input->splitter, data, size)) return FALSE;
-  const JpegZoomBufferStart start = {
-      input->bytes_pushed,
-      {GST_BUFFER_PTS(buffer), GST_BUFFER_DTS(buffer), GST_BUFFER_DURATION(buffer),
-       GST_BUFFER_OFFSET(buffer)},
-      FALSE};
+  const JpegZoomBufferStart start = {input->bytes_pushed,
+                                     {GST_BUFFER_PTS(buffer), GST_BUFFER_DTS(buffer),
+                                      GST_BUFFER_DURATION(buffer), GST_BUFFER_OFFSET(buffer)},
+                                     FALSE};
   if (!continues_last(input, &start)) g_array_append_val(input->buffers, start);
   input->bytes_pushed += size;
   return TRUE;

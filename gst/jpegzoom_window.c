@@ -13,8 +13,7 @@ JpegZoomWindow jpeg_zoom_window_fit(const JpegZoomWindowSettings *settings, gint
   const gint32 max_left = (width - MAX(window.crop_width, 1)) & ~1;
   window.left = MIN(settings->left & ~1, max_left);
   /* top x width + crop_width x height <= height x width, top < height. */
-  const gint64 max_top =
-      ((gint64)height * width - (gint64)window.crop_width * height) / width;
+  const gint64 max_top = ((gint64)height * width - (gint64)window.crop_width * height) / width;
   window.top = (gint32)MIN((gint64)settings->top, MIN(max_top, (gint64)height - 1));
   return window;
 }

@@ -117,8 +117,7 @@ std::vector<BufferCase> Cases() {
        {"no-picture"},
        ""},
       {"AFrameCutOffAtTheEnd",
-       {Caps(stream), Push(a, {Zoomed(a, 160, 120)}), Push(bCut),
-        End({Zoomed(bCut, 160, 120)})},
+       {Caps(stream), Push(a, {Zoomed(a, 160, 120)}), Push(bCut), End({Zoomed(bCut, 160, 120)})},
        {"damaged-input"},
        ""},
       {"TheFrameHeaderSizeChanges",
@@ -173,9 +172,10 @@ class ElementBuffers : public ::testing::TestWithParam<BufferCase> {
         gst_harness_set_src_caps_str(harness_, step.caps.c_str());
         return GST_FLOW_OK;
       case Step::kPush:
-        return gst_harness_push(harness_, step.bytes.empty() ? gst_buffer_new()
-                                                            : gst_buffer_new_memdup(step.bytes.data(),
-                                                                                    step.bytes.size()));
+        return gst_harness_push(harness_,
+                                step.bytes.empty()
+                                    ? gst_buffer_new()
+                                    : gst_buffer_new_memdup(step.bytes.data(), step.bytes.size()));
       case Step::kPushUnmappable:
         return gst_harness_push(harness_, UnmappableBuffer(step.bytes.size()));
       case Step::kEndOfStream:

@@ -34,9 +34,8 @@ void Animate(GstElement* element, const char* property, const Points& points, bo
     gst_timed_value_control_source_set(GST_TIMED_VALUE_CONTROL_SOURCE(source), frame * kFrame,
                                        value);
   }
-  gst_object_add_control_binding(
-      GST_OBJECT(element),
-      gst_direct_control_binding_new_absolute(GST_OBJECT(element), property, source));
+  gst_object_add_control_binding(GST_OBJECT(element), gst_direct_control_binding_new_absolute(
+                                                          GST_OBJECT(element), property, source));
   gst_object_unref(source);
 }
 

@@ -101,9 +101,7 @@ struct RangeCase {
   int32_t expected;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) {
-  *os << c.colorimetry << " " << c.properties;
-}
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.colorimetry << " " << c.properties; }
 
 class ElementInputRange : public ::testing::TestWithParam<RangeCase> {};
 
@@ -114,7 +112,8 @@ TEST_P(ElementInputRange, FollowsTheCapsUnlessForced) {
   ExpectFramesAndTimestamps(run);
   for (int i = 0; i < kFrames; ++i) {
     const Bytes frame = BufferBytes(run.samples.at("input")[i].get());
-    const RegionOutput expected = RegionZoomYuy2(frame, {kWidth / 2, 0, 0, c.expected}, kWidth, kHeight);
+    const RegionOutput expected =
+        RegionZoomYuy2(frame, {kWidth / 2, 0, 0, c.expected}, kWidth, kHeight);
     EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected.jpeg) << "frame " << i;
   }
 }

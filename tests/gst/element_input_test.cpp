@@ -24,7 +24,8 @@ namespace {
 std::vector<Bytes> Frames() {
   std::vector<Bytes> frames;
   for (uint32_t i = 0; i < 6; ++i) {
-    frames.push_back(i == 2 || i == 3 ? LibraryJpeg(96, 64, 40 + i) : LibraryJpeg(160, 120, 40 + i));
+    frames.push_back(i == 2 || i == 3 ? LibraryJpeg(96, 64, 40 + i)
+                                      : LibraryJpeg(160, 120, 40 + i));
   }
   return frames;
 }
@@ -101,12 +102,12 @@ TEST(ElementByteStreamOffsets, AreTheFramesPositionsInTheFile) {
   const std::vector<Bytes> frames = Frames();
   const std::vector<Bytes> parts = {Junk(77, 1), frames[0], frames[1], Junk(5, 2), frames[4]};
   WriteFile(folder / "in.mjpeg", Joined(parts));
-  const std::vector<uint64_t> positions = {
-      77, 77 + frames[0].size(), 77 + frames[0].size() + frames[1].size() + 5};
+  const std::vector<uint64_t> positions = {77, 77 + frames[0].size(),
+                                           77 + frames[0].size() + frames[1].size() + 5};
   for (const char* blocks : {"blocksize=1", "blocksize=333", ""}) {
-    const PipelineRun run = RunPipeline("filesrc location=" + folder.Name("in.mjpeg") + " " +
-                                        blocks +
-                                        " ! jpegzoom post-messages=true ! fakesink sync=false");
+    const PipelineRun run =
+        RunPipeline("filesrc location=" + folder.Name("in.mjpeg") + " " + blocks +
+                    " ! jpegzoom post-messages=true ! fakesink sync=false");
     ASSERT_EQ(run.error, "") << blocks;
     ASSERT_EQ(run.frameMessages.size(), positions.size()) << blocks;
     for (size_t i = 0; i < positions.size(); ++i) {
@@ -144,8 +145,11 @@ std::vector<BrokenCase> BrokenCases() {
   const Bytes noHeader = {0xFF, 0xD8, 0x12, 0x34, 0x56};
   return {
       {"JunkOnly", Junk(20000, 1), {}, {}, "No JPEG in the stream"},
-      {"SoiWithoutAFrameHeader", Joined({Junk(100, 2), noHeader, noHeader}), {}, {"no-picture",
-       "no-picture"}, "No JPEG in the stream"},
+      {"SoiWithoutAFrameHeader",
+       Joined({Junk(100, 2), noHeader, noHeader}),
+       {},
+       {"no-picture", "no-picture"},
+       "No JPEG in the stream"},
       {"JunkAroundFrames", Joined({Junk(999, 3), a, Junk(50, 4), b, Junk(3, 5)}), {a, b}, {}, ""},
       {"CutOffInTheScan", Joined({a, b, cut}), {a, b, cut}, {"damaged-input"}, ""},
       {"CutOffInTheTables", Joined({a, tablesOnly}), {a, tablesOnly}, {"no-picture"}, ""},

@@ -228,20 +228,20 @@ TEST(ElementStream, FrameSizeChangesMidStream) {
   };
   const Segment segments[] = {{320, 240}, {160, 120}, {322, 180}};
   std::vector<Bytes> frames;
-  const PipelineRun run = RunPipeline(
-      "appsrc name=src format=time caps=" + Yuy2Caps(320, 240) +
-          " ! jpegzoom zoom=2 input-range=full" + kSinks,
-      [&](GstElement* pipeline) {
-        int index = 0;
-        for (const Segment& segment : segments) {
-          SetSourceCaps(pipeline, Yuy2Caps(segment.width, segment.height));
-          for (int i = 0; i < 2; ++i, ++index) {
-            frames.push_back(PatternYuy2(segment.width, segment.height, 100 + index));
-            PushBuffer(pipeline, frames.back(), index);
-          }
-        }
-        EndStream(pipeline);
-      });
+  const PipelineRun run =
+      RunPipeline("appsrc name=src format=time caps=" + Yuy2Caps(320, 240) +
+                      " ! jpegzoom zoom=2 input-range=full" + kSinks,
+                  [&](GstElement* pipeline) {
+                    int index = 0;
+                    for (const Segment& segment : segments) {
+                      SetSourceCaps(pipeline, Yuy2Caps(segment.width, segment.height));
+                      for (int i = 0; i < 2; ++i, ++index) {
+                        frames.push_back(PatternYuy2(segment.width, segment.height, 100 + index));
+                        PushBuffer(pipeline, frames.back(), index);
+                      }
+                    }
+                    EndStream(pipeline);
+                  });
   ASSERT_EQ(run.error, "");
   ASSERT_EQ(run.samples.at("jpeg").size(), 6u);
   ASSERT_EQ(run.samples.at("decoded").size(), 6u);

@@ -17,8 +17,8 @@ extern "C" {
 namespace jpegzoom::testing {
 namespace {
 
-int32_t LibraryStatus(const Bytes& frame, int32_t width, int32_t height, int32_t left,
-                      int32_t top, int32_t cropWidth) {
+int32_t LibraryStatus(const Bytes& frame, int32_t width, int32_t height, int32_t left, int32_t top,
+                      int32_t cropWidth) {
   ZoomRequest request;
   std::memset(&request, 0, sizeof request);
   request.size = sizeof request;
@@ -36,7 +36,7 @@ int32_t LibraryStatus(const Bytes& frame, int32_t width, int32_t height, int32_t
   result.size = sizeof result;
   // Length only: the window is checked before anything is zoomed.
   return ZoomYUY2Region(&request, &result) == ZOOM_STATUS_BAD_WINDOW ? ZOOM_STATUS_BAD_WINDOW
-                                                                      : ZOOM_STATUS_OK;
+                                                                     : ZOOM_STATUS_OK;
 }
 
 TEST(WindowFit, IsTheNearestWindowTheLibraryAccepts) {
@@ -46,7 +46,8 @@ TEST(WindowFit, IsTheNearestWindowTheLibraryAccepts) {
     const int32_t height = std::uniform_int_distribution<int32_t>(1, 40)(random);
     JpegZoomWindowSettings settings;
     settings.zoom = std::uniform_real_distribution<double>(1.0, 8.0)(random);
-    settings.crop_width = random() % 3 == 0 ? 0 : std::uniform_int_distribution<int>(0, 2 * width)(random);
+    settings.crop_width =
+        random() % 3 == 0 ? 0 : std::uniform_int_distribution<int>(0, 2 * width)(random);
     settings.left = std::uniform_int_distribution<int>(0, 2 * width)(random);
     settings.top = std::uniform_int_distribution<int>(0, 2 * height)(random);
     const JpegZoomWindow window = jpeg_zoom_window_fit(&settings, width, height);
@@ -54,9 +55,9 @@ TEST(WindowFit, IsTheNearestWindowTheLibraryAccepts) {
     const auto status = [&](int32_t left, int32_t top) {
       return LibraryStatus(frame, width, height, left, top, window.crop_width);
     };
-    SCOPED_TRACE(::testing::Message() << width << " x " << height << ", zoom " << settings.zoom
-                                      << ", crop-width " << settings.crop_width << ", left "
-                                      << settings.left << ", top " << settings.top);
+    SCOPED_TRACE(::testing::Message()
+                 << width << " x " << height << ", zoom " << settings.zoom << ", crop-width "
+                 << settings.crop_width << ", left " << settings.left << ", top " << settings.top);
     const int32_t cropWidth = settings.crop_width > 0
                                   ? std::min(settings.crop_width, width)
                                   : static_cast<int32_t>(std::floor(width / settings.zoom + 0.5));
