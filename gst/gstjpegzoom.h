@@ -53,7 +53,8 @@ struct _GstJpegZoom {
   gint32 caps_range;          /* ZOOM_RANGE_ of the caps' colorimetry */
   GstVideoInfo input_info;
   JpegZoomFrameJob job;
-  JpegZoomStreamInput stream; /* buffers that are not whole frames */
+  gint32 queued_header_width, queued_header_height; /* of the whole frame queued */
+  JpegZoomStreamInput stream;                       /* buffers that are not whole frames */
   /* Whether the stream brought any bytes, and any JPEG picture (decoded or
    * refused by a limit). */
   gboolean stream_had_bytes, stream_had_jpeg;

@@ -195,7 +195,12 @@ static gboolean negotiate_header_size(GstJpegZoom *self, gint32 width, gint32 he
   const gboolean negotiated =
       parent_class->sink_event(GST_BASE_TRANSFORM(self), gst_event_new_caps(caps));
   gst_caps_unref(caps);
-  if (!negotiated) return FALSE;
+  if (!negotiated) {
+    GST_ELEMENT_ERROR(
+        self, CORE, NEGOTIATION, (NULL),
+        ("cannot send JPEG frames of %d x %d on (a frame header's size)", width, height));
+    return FALSE;
+  }
   self->caps_changed = FALSE;
   send_held_events(self);
   return TRUE;
@@ -238,11 +243,9 @@ static GstFlowReturn zoom_jpeg_frame(GstJpegZoom *self, const guint8 *data, gsiz
 static GstFlowReturn zoom_jpeg_buffer(GstJpegZoom *self, GstBuffer *inbuf, GstBuffer **outbuf) {
   GstMapInfo map;
   if (!gst_buffer_map(inbuf, &map, GST_MAP_READ)) return cannot_map(self, inbuf);
-  gint32 width = 0, height = 0;
-  if (self->size_from_headers) jpeg_zoom_frame_header_size(map.data, map.size, &width, &height);
   const JpegZoomFrameTiming timing = timing_of(inbuf);
-  const GstFlowReturn flow =
-      zoom_jpeg_frame(self, map.data, map.size, width, height, inbuf, &timing, outbuf);
+  const GstFlowReturn flow = zoom_jpeg_frame(self, map.data, map.size, self->queued_header_width,
+                                             self->queued_header_height, inbuf, &timing, outbuf);
   gst_buffer_unmap(inbuf, &map);
   return flow;
 }
@@ -298,6 +301,8 @@ static GstFlowReturn gst_jpeg_zoom_submit_input_buffer(GstBaseTransform *trans, 
   if (self->whole_frames && self->size_from_headers)
     jpeg_zoom_frame_header_size(map.data, map.size, &width, &height);
   gst_buffer_unmap(inbuf, &map);
+  self->queued_header_width = width;
+  self->queued_header_height = height;
   /* The default path needs the caps negotiated. */
   if (self->size_from_headers && width > 0 && height > 0 &&
       !negotiate_header_size(self, width, height)) {

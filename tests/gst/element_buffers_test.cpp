@@ -62,12 +62,11 @@ Output ZoomedYuy2(const Bytes& frame, int width, int height) {
           height};
 }
 
-// The library's JPEG of 162 x 120 with its frame header saying 161.
-Bytes OddWidthJpeg() {
-  Bytes jpeg = LibraryJpeg(162, 120, 31);
+// The library's JPEG with its frame header's width one less (below 256).
+Bytes WithOddWidth(Bytes jpeg) {
   for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-      jpeg[i + 8] = 161;  // the low byte of the width
+      --jpeg[i + 8];  // the low byte of the width
       break;
     }
   }
@@ -78,7 +77,8 @@ std::vector<BufferCase> Cases() {
   const Bytes a = LibraryJpeg(160, 120, 1), b = LibraryJpeg(160, 120, 2);
   const Bytes small = LibraryJpeg(96, 64, 3);
   const Bytes yuy2 = PatternYuy2(64, 48, 4);
-  const Bytes odd = OddWidthJpeg();
+  const Bytes odd = WithOddWidth(LibraryJpeg(162, 120, 31));
+  const Bytes narrowest = WithOddWidth(LibraryJpeg(2, 120, 32));
   const std::string sized = "image/jpeg,width=160,height=120,parsed=true";
   const std::string stream = "image/jpeg";
   const Bytes bCut = Slice(b, 0, b.size() / 2);
@@ -129,6 +129,10 @@ std::vector<BufferCase> Cases() {
        {Caps(stream), Push(odd, {Zoomed(odd, 160, 120)})},
        {"picture-larger"},
        ""},
+      {"AFrameHeaderOfWidthOneCannotBeSentOn",
+       {Caps(stream), Failing(Step::kPush, narrowest, GST_FLOW_NOT_NEGOTIATED)},
+       {},
+       "cannot send JPEG frames of 0 x 120"},
       {"CapsChangeFromSizedToSizelessToYuy2",
        {Caps(sized), Push(a, {Zoomed(a, 160, 120)}), Caps(stream),
         Push(small, {Zoomed(small, 96, 64)}),
