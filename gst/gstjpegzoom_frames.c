@@ -35,7 +35,11 @@ static JpegZoomOutcomeSettings take_settings(GstJpegZoom *self) {
   job->max_picture_pixels = self->max_picture_pixels;
   job->max_scans = self->max_scans;
   const JpegZoomOutcomeSettings settings = {self->on_no_picture, self->post_messages};
+  const gboolean moved = window.left != (self->window.left & ~1) || window.top != self->window.top;
   GST_OBJECT_UNLOCK(self);
+  if (moved)
+    GST_DEBUG_OBJECT(self, "window moved inside the %d x %d frame: left %d, top %d, width %d",
+                     job->width, job->height, window.left, window.top, window.crop_width);
   return settings;
 }
 
