@@ -25,7 +25,7 @@ struct Output {
 };
 
 struct Step {
-  enum Kind { kCaps, kPush, kPushUnmappable, kEndOfStream } kind;
+  enum Kind { kCaps, kPush, kPushUnmappable, kFlush, kEndOfStream } kind;
   std::string caps;
   Bytes bytes;
   GstFlowReturn flow = GST_FLOW_OK;  // what pushing gives
@@ -48,6 +48,7 @@ Step Push(const Bytes& bytes, std::vector<Output> outputs = {}) {
 Step Failing(Step::Kind kind, const Bytes& bytes, GstFlowReturn flow) {
   return {kind, "", bytes, flow, {}};
 }
+Step Flush() { return {Step::kFlush, "", {}}; }
 Step End(std::vector<Output> outputs = {}) {
   return {Step::kEndOfStream, "", {}, GST_FLOW_OK, std::move(outputs)};
 }
@@ -96,6 +97,10 @@ std::vector<BufferCase> Cases() {
       {"AFrameAndAHalf",
        {Caps(stream), Push(ab, {Zoomed(a, 160, 120)}),
         Push(Slice(b, 100, b.size()), {Zoomed(b, 160, 120)})},
+       {},
+       ""},
+      {"AFlushForgetsAFrameBegun",
+       {Caps(stream), Push(Slice(a, 0, 3000)), Flush(), Push(b, {Zoomed(b, 160, 120)}), End()},
        {},
        ""},
       {"JunkBeforeBetweenAndAfter",
@@ -182,6 +187,11 @@ class ElementBuffers : public ::testing::TestWithParam<BufferCase> {
                                     : gst_buffer_new_memdup(step.bytes.data(), step.bytes.size()));
       case Step::kPushUnmappable:
         return gst_harness_push(harness_, UnmappableBuffer(step.bytes.size()));
+      case Step::kFlush:
+        gst_harness_push_event(harness_, gst_event_new_flush_start());
+        gst_harness_push_event(harness_, gst_event_new_flush_stop(TRUE));
+        gst_harness_push_event(harness_, gst_event_new_segment(&segment_));
+        return GST_FLOW_OK;
       case Step::kEndOfStream:
         gst_harness_push_event(harness_, gst_event_new_eos());
         return GST_FLOW_OK;
@@ -211,6 +221,11 @@ class ElementBuffers : public ::testing::TestWithParam<BufferCase> {
 
   GstHarness* harness_ = nullptr;
   GstBus* bus_ = nullptr;
+  GstSegment segment_ = [] {
+    GstSegment segment;
+    gst_segment_init(&segment, GST_FORMAT_TIME);
+    return segment;
+  }();
 };
 
 TEST_P(ElementBuffers, GiveTheLibrarysFramesOrFailCleanly) {
