@@ -20,6 +20,7 @@ struct JpegZoomSplitter {
   JpegStreamSplitter splitter;
   uint64_t pushed = 0;
   uint64_t inFramesPopped = 0;  // skipped() counts the rest the splitter let go
+  uint8_t lastByte = 0;
 };
 
 extern "C" {
@@ -43,6 +44,7 @@ gboolean jpeg_zoom_splitter_push(JpegZoomSplitter* splitter, const guint8* data,
     return FALSE;
   }
   splitter->pushed += size;
+  if (size > 0) splitter->lastByte = data[size - 1];
   return TRUE;
 }
 
@@ -61,8 +63,11 @@ JpegZoomSplitResult jpeg_zoom_splitter_pop(JpegZoomSplitter* splitter, JpegZoomS
   return JPEG_ZOOM_SPLIT_FRAME;
 }
 
+// The splitter keeps the last byte of junk in case it is the FF of an SOI
+// that the next piece completes; any other byte begins nothing.
 gboolean jpeg_zoom_splitter_holds_bytes(const JpegZoomSplitter* splitter) {
-  return splitter->pushed > splitter->inFramesPopped + splitter->splitter.skipped();
+  const uint64_t held = splitter->pushed - splitter->inFramesPopped - splitter->splitter.skipped();
+  return held > 1 || (held == 1 && splitter->lastByte == 0xFF);
 }
 
 }  // extern "C"

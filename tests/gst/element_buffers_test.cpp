@@ -83,7 +83,7 @@ std::vector<BufferCase> Cases() {
   const std::string sized = "image/jpeg,width=160,height=120,parsed=true";
   const std::string stream = "image/jpeg";
   const Bytes bCut = Slice(b, 0, b.size() / 2);
-  const Bytes ab = Joined({a, Slice(b, 0, 100)});
+  const Bytes ab = Concatenated({a, Slice(b, 0, 100)});
   return {
       {"WholeFramesWithASize",
        {Caps(sized), Push(a, {Zoomed(a, 160, 120)}), Push(b, {Zoomed(b, 160, 120)})},

@@ -61,7 +61,7 @@ class ElementByteStream : public ::testing::TestWithParam<SourceCase> {};
 TEST_P(ElementByteStream, IsCutIntoTheStreamsFrames) {
   const TempFolder folder;
   const std::vector<Bytes> frames = Frames();
-  WriteFile(folder / "in.mjpeg", Joined(frames));
+  WriteFile(folder / "in.mjpeg", Concatenated(frames));
   std::string source = GetParam().source;
   source.replace(source.find("%s"), 2, folder.Name("in.mjpeg"));
   ExpectZoomedFrames(RunPipeline(source + kSink), frames);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ElementByteStreamWithSize, KeepsTheCapsSize) {
   const TempFolder folder;
   const std::vector<Bytes> frames = Frames();
-  WriteFile(folder / "in.mjpeg", Joined(frames));
+  WriteFile(folder / "in.mjpeg", Concatenated(frames));
   const PipelineRun run =
       RunPipeline("filesrc location=" + folder.Name("in.mjpeg") +
                   " blocksize=1000 ! image/jpeg,width=160,height=120,framerate=10/1" + kSink);
@@ -101,7 +101,7 @@ TEST(ElementByteStreamOffsets, AreTheFramesPositionsInTheFile) {
   const TempFolder folder;
   const std::vector<Bytes> frames = Frames();
   const std::vector<Bytes> parts = {Junk(77, 1), frames[0], frames[1], Junk(5, 2), frames[4]};
-  WriteFile(folder / "in.mjpeg", Joined(parts));
+  WriteFile(folder / "in.mjpeg", Concatenated(parts));
   const std::vector<uint64_t> positions = {77, 77 + frames[0].size(),
                                            77 + frames[0].size() + frames[1].size() + 5};
   for (const char* blocks : {"blocksize=1", "blocksize=333", ""}) {
@@ -146,13 +146,17 @@ std::vector<BrokenCase> BrokenCases() {
   return {
       {"JunkOnly", Junk(20000, 1), {}, {}, "No JPEG in the stream"},
       {"SoiWithoutAFrameHeader",
-       Joined({Junk(100, 2), noHeader, noHeader}),
+       Concatenated({Junk(100, 2), noHeader, noHeader}),
        {},
        {"no-picture", "no-picture"},
        "No JPEG in the stream"},
-      {"JunkAroundFrames", Joined({Junk(999, 3), a, Junk(50, 4), b, Junk(3, 5)}), {a, b}, {}, ""},
-      {"CutOffInTheScan", Joined({a, b, cut}), {a, b, cut}, {"damaged-input"}, ""},
-      {"CutOffInTheTables", Joined({a, tablesOnly}), {a, tablesOnly}, {"no-picture"}, ""},
+      {"JunkAroundFrames",
+       Concatenated({Junk(999, 3), a, Junk(50, 4), b, Junk(3, 5)}),
+       {a, b},
+       {},
+       ""},
+      {"CutOffInTheScan", Concatenated({a, b, cut}), {a, b, cut}, {"damaged-input"}, ""},
+      {"CutOffInTheTables", Concatenated({a, tablesOnly}), {a, tablesOnly}, {"no-picture"}, ""},
       {"Empty", {}, {}, {}, ""},
   };
 }
@@ -196,7 +200,7 @@ class ElementLaunch : public ::testing::Test {
   void SetUp() override {
     if (!ToolsCanLoadThePlugin()) GTEST_SKIP() << "gst-launch-1.0 cannot load this plugin build";
     const Bytes a = LibraryJpeg(160, 120, 60);
-    WriteFile(folder_ / "cut.mjpeg", Joined({a, Slice(a, 0, a.size() / 2)}));
+    WriteFile(folder_ / "cut.mjpeg", Concatenated({a, Slice(a, 0, a.size() / 2)}));
     WriteFile(folder_ / "junk.bin", Junk(5000, 6));
   }
   std::string Pipeline(const char* file) const {

@@ -2,7 +2,7 @@
 #ifndef JPEGZOOM_TESTS_GST_STREAM_BYTES_H
 #define JPEGZOOM_TESTS_GST_STREAM_BYTES_H
 
-// Byte streams made of frames, pieces of them and junk.
+// Pieces of frames and junk, for byte streams (joined with Concatenated).
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -10,12 +10,6 @@
 #include "library_output.h"
 
 namespace jpegzoom::testing {
-
-inline Bytes Joined(const std::vector<Bytes>& parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 inline Bytes Slice(const Bytes& bytes, size_t from, size_t to) {
   return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
