@@ -257,6 +257,35 @@ TEST_P(ElementBuffers, GiveTheLibrarysFramesOrFailCleanly) {
   }
 }
 
+// A frame cut from the bytes takes the timestamps of the buffer it starts
+// in, if it is the first to start there; a whole-frame buffer keeps its own.
+TEST(ElementBufferTimestamps, FollowWhereEachFrameStarts) {
+  const Bytes a = LibraryJpeg(160, 120, 20), b = LibraryJpeg(160, 120, 21);
+  GstHarness* harness = gst_harness_new("jpegzoom");
+  gst_harness_set_src_caps_str(harness, "image/jpeg");
+  const auto push = [harness](const Bytes& bytes, GstClockTime pts) {
+    GstBuffer* buffer = gst_buffer_new_memdup(bytes.data(), bytes.size());
+    GST_BUFFER_PTS(buffer) = pts;
+    GST_BUFFER_DURATION(buffer) = GST_SECOND;
+    return gst_harness_push(harness, buffer);
+  };
+  ASSERT_EQ(push(Slice(a, 0, 10), 1 * GST_SECOND), GST_FLOW_OK);
+  ASSERT_EQ(push(Concatenated({Slice(a, 10, a.size()), Slice(b, 0, 100)}), 2 * GST_SECOND),
+            GST_FLOW_OK);
+  ASSERT_EQ(push(Slice(b, 100, b.size()), 3 * GST_SECOND), GST_FLOW_OK);
+  ASSERT_EQ(push(a, 4 * GST_SECOND), GST_FLOW_OK);
+  ASSERT_EQ(push(Concatenated({a, b}), 5 * GST_SECOND), GST_FLOW_OK);
+  const GstClockTime expected[] = {1 * GST_SECOND, 2 * GST_SECOND, 4 * GST_SECOND, 5 * GST_SECOND,
+                                   GST_CLOCK_TIME_NONE};
+  ASSERT_EQ(gst_harness_buffers_in_queue(harness), G_N_ELEMENTS(expected));
+  for (GstClockTime pts : expected) {
+    GstBuffer* out = gst_harness_pull(harness);
+    EXPECT_EQ(GST_BUFFER_PTS(out), pts);
+    gst_buffer_unref(out);
+  }
+  gst_harness_teardown(harness);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ElementBuffers, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<BufferCase>& info) {
                            return info.param.name;
