@@ -40,6 +40,7 @@ static ZoomRequest request_for(const JpegZoomFrameJob *job) {
   request.outJpeg = job->out;
   request.outCapacity = job->out_capacity;
   request.maxPicturePixels = job->max_picture_pixels;
+  request.maxScans = job->max_scans;
   return request;
 }
 
@@ -111,6 +112,10 @@ const gchar *jpeg_zoom_frame_status_name(gint32 status) {
       return "picture-too-large";
     case ZOOM_STATUS_NO_MEMORY:
       return "no-memory";
+    case ZOOM_STATUS_TOO_MANY_SCANS:
+      return "too-many-scans";
+    case ZOOM_STATUS_BAD_SCAN_LIMIT:
+      return "bad-scan-limit";
   }
   return "unknown";
 }

@@ -17,6 +17,7 @@ typedef struct {
   gint32 left, top, crop_width;
   gint32 input_range; /* ZOOM_RANGE_ */
   gint64 max_picture_pixels;
+  gint32 max_scans;
   /* Working memory for width x height, owned by the element: the output
    * stream, and a frame without row padding for YUY2 input that has some. */
   guint8 *out;

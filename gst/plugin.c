@@ -1,7 +1,11 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
+#include "ffmpeg_log.h"
 #include "gstjpegzoom.h"
 
-static gboolean plugin_init(GstPlugin *plugin) { return GST_ELEMENT_REGISTER(jpegzoom, plugin); }
+static gboolean plugin_init(GstPlugin *plugin) {
+  jpeg_zoom_route_ffmpeg_log();
+  return GST_ELEMENT_REGISTER(jpegzoom, plugin);
+}
 
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, jpegzoom,
                   "Zoom video frames and JPEGs into JPEGs with 7318JPEGZoom", plugin_init,

@@ -1,28 +1,20 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "jpeg_stream.h"
 
+#include <optional>
+
+#include "jpeg_syntax.h"
+
 namespace jpegzoom::stream {
 namespace {
 
-constexpr uint8_t kSoi = 0xD8;
-constexpr uint8_t kEoi = 0xD9;
-constexpr uint8_t kSos = 0xDA;
+using namespace syntax;
 
 bool IsSoi(std::span<const uint8_t> data, size_t at) {
   return at + 1 < data.size() && data[at] == 0xFF && data[at + 1] == kSoi;
 }
 
-// Markers without a length field.
-bool IsStandalone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
-
-// SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
-bool IsFrameHeader(uint8_t marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-uint16_t ReadU16(std::span<const uint8_t> data, size_t at) {
-  return static_cast<uint16_t>((data[at] << 8) | data[at + 1]);
-}
+uint16_t ReadU16(std::span<const uint8_t> data, size_t at) { return BigEndian16(&data[at]); }
 
 // Returns the position of the first marker after the entropy-coded data that
 // starts at `at`: stuffed zeros, restart markers and fill bytes belong to it.
@@ -34,7 +26,7 @@ size_t SkipEntropyCodedData(std::span<const uint8_t> data, size_t at) {
       continue;
     }
     const uint8_t next = data[at + 1];
-    if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+    if (ContinuesEntropyCodedData(next)) {
       at += 2;
     } else if (next == 0xFF) {
       ++at;
@@ -45,10 +37,9 @@ size_t SkipEntropyCodedData(std::span<const uint8_t> data, size_t at) {
   return data.size();
 }
 
-// Where the frame that starts at data[0] ends, or nothing when the data runs
-// out before the walk could tell. The answer never depends on how much of a
-// longer stream `data` holds, only on whether it is all of it.
-std::optional<size_t> WalkFrame(std::span<const uint8_t> data, bool dataEnds, JpegFrame& frame) {
+// Where the frame that starts at data[0] ends, or nothing when it runs to the
+// end of the data.
+std::optional<size_t> WalkFrame(std::span<const uint8_t> data, JpegFrame& frame) {
   size_t at = 2;
   // Past a break nothing can be parsed: the next SOI is the best guess.
   auto resynchronise = [&data](size_t from) -> std::optional<size_t> {
@@ -69,19 +60,25 @@ std::optional<size_t> WalkFrame(std::span<const uint8_t> data, bool dataEnds, Jp
     if (at + 2 > data.size()) break;
     const size_t segmentLength = ReadU16(data, at);
     if (segmentLength < 2) return resynchronise(at);
-    if (at + segmentLength > data.size()) {
-      if (!dataEnds) return std::nullopt;
-      return resynchronise(at);
-    }
-    if (IsFrameHeader(marker) && segmentLength >= 8 && !frame.hasFrameHeader) {
+    if (at + segmentLength > data.size()) return resynchronise(at);
+    if (IsFrameHeader(marker) && segmentLength >= kMinFrameHeaderLength && !frame.hasFrameHeader) {
       frame.hasFrameHeader = true;
-      frame.height = ReadU16(data, at + 3);
-      frame.width = ReadU16(data, at + 5);
+      frame.height = ReadU16(data, at + kFrameHeightAt);
+      frame.width = ReadU16(data, at + kFrameWidthAt);
     }
     at += segmentLength;
     if (marker == kSos) at = SkipEntropyCodedData(data, at);
   }
   return std::nullopt;
+}
+
+// The JPEG that starts with the SOI at data[0], all of the stream at hand.
+JpegFrame MeasureJpegFrame(std::span<const uint8_t> data) {
+  JpegFrame frame;
+  const std::optional<size_t> end = WalkFrame(data, frame);
+  frame.length = end ? *end : data.size();
+  frame.cutOff = !end;
+  return frame;
 }
 
 }  // namespace
@@ -93,20 +90,12 @@ size_t FindSoi(std::span<const uint8_t> data, size_t from) {
   return data.size();
 }
 
-std::optional<JpegFrame> MeasureJpegFrame(std::span<const uint8_t> data, bool dataEnds) {
-  JpegFrame frame;
-  const std::optional<size_t> end = WalkFrame(data, dataEnds, frame);
-  if (!end && !dataEnds) return std::nullopt;
-  frame.length = end ? *end : data.size();
-  return frame;
-}
-
 std::vector<JpegFrame> SplitJpegStream(std::span<const uint8_t> data) {
   std::vector<JpegFrame> frames;
   if (!IsSoi(data, 0)) return frames;
   size_t at = 0;
   while (at < data.size()) {
-    JpegFrame frame = *MeasureJpegFrame(data.subspan(at), true);
+    JpegFrame frame = MeasureJpegFrame(data.subspan(at));
     frame.offset = at;
     frames.push_back(frame);
     at = FindSoi(data, at + frame.length);

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,28 +12,28 @@ namespace jpegzoom::stream {
 // One JPEG of a stream: bytes [offset, offset + length), from its SOI to its
 // EOI, or to where it breaks off.
 struct JpegFrame {
-  size_t offset = 0;
-  size_t length = 0;
+  uint64_t offset = 0;
+  uint64_t length = 0;
   bool hasFrameHeader = false;  // a SOFn segment was reached by the marker walk
   int32_t width = 0;            // from the SOFn; 0 if absent
   int32_t height = 0;           // from the SOFn; 0 if absent or deferred to a DNL
-};
+  bool cutOff = false;          // the data ended first: no EOI and no next SOI
 
-// Measures the JPEG that starts with the SOI at data[0] by walking its marker
-// segments and entropy-coded data, so that FF D9 inside a segment payload ends
-// nothing. It ends after its EOI, or before a new SOI that comes first; where
-// the structure breaks (a byte where a marker must stand, a segment running
-// past the end), it ends at the next FF D8. Returns nothing when that end lies
-// beyond the data and more may follow (`dataEnds` false); with `dataEnds` the
-// frame then runs to the end of the data.
-std::optional<JpegFrame> MeasureJpegFrame(std::span<const uint8_t> data, bool dataEnds);
+  bool operator==(const JpegFrame&) const = default;
+};
 
 // Where the next SOI at or after `from` starts; data.size() if none.
 size_t FindSoi(std::span<const uint8_t> data, size_t from);
 
-// Splits concatenated JPEGs with MeasureJpegFrame. Bytes between frames are
+// Splits concatenated JPEGs, the whole stream at hand. Each frame is measured
+// by walking its marker segments and entropy-coded data, so that FF D9 inside
+// a segment payload ends nothing. A frame ends after its EOI, or before a new
+// SOI that comes first; where the structure breaks (a byte where a marker
+// must stand, a segment running past the end), it ends at the next FF D8; with
+// neither it runs to the end of the data (cut off). Bytes between frames are
 // skipped up to the next SOI. Returns no frames when the data does not start
-// with SOI.
+// with SOI. JpegStreamSplitter finds the same frames in a stream that arrives
+// piece by piece.
 std::vector<JpegFrame> SplitJpegStream(std::span<const uint8_t> data);
 
 }  // namespace jpegzoom::stream

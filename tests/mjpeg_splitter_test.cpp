@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "jpeg_frame_reader.h"
+#include "jpeg_stream_splitter.h"
+#include "tool_error.h"
 
+#include "jpeg_stream_samples.h"
 #include "library_output.h"
 
 namespace jpegzoom::cli {
@@ -15,33 +19,79 @@ namespace {
 
 using jpegzoom::stream::FindSoi;
 using jpegzoom::stream::JpegFrame;
+using jpegzoom::stream::JpegStreamSplitter;
 using jpegzoom::stream::SplitJpegStream;
 
 using jpegzoom::testing::Bytes;
 using jpegzoom::testing::Concatenated;
 using jpegzoom::testing::LibraryJpeg;
+using namespace jpegzoom::testing::samples;
 
-const Bytes kSoi = {0xFF, 0xD8};
-const Bytes kEoi = {0xFF, 0xD9};
+// What JpegStreamSplitter pops, its bytes copied.
+struct Popped {
+  JpegFrame info;
+  Bytes bytes;
+  bool tooLong = false;
+  bool operator==(const Popped&) const = default;
+};
 
-// A baseline frame header for one component of width x height.
-Bytes Sof0(int32_t width, int32_t height) {
-  return {0xFF, 0xC0, 0x00, 0x0B, 0x08, static_cast<uint8_t>(height >> 8),
-          static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8),
-          static_cast<uint8_t>(width), 0x01, 0x01, 0x11, 0x00};
+// What the push splitter pops from `data` pushed in pieces of the sizes
+// `pieceSize` draws, popping after every piece and after the end.
+std::vector<Popped> PushInPieces(const Bytes& data, const std::function<size_t()>& pieceSize,
+                                 uint64_t cap = UINT64_MAX, uint64_t* skipped = nullptr) {
+  JpegStreamSplitter splitter(cap);
+  std::vector<Popped> popped;
+  auto popAll = [&] {
+    while (const std::optional<JpegStreamSplitter::Frame> frame = splitter.Pop()) {
+      popped.push_back({frame->info, Bytes(frame->bytes.begin(), frame->bytes.end()), frame->tooLong});
+    }
+  };
+  for (size_t at = 0; at < data.size();) {
+    const size_t piece = std::min(pieceSize(), data.size() - at);
+    splitter.Push(std::span<const uint8_t>(data).subspan(at, piece));
+    at += piece;
+    popAll();
+  }
+  splitter.Finish();
+  popAll();
+  if (skipped != nullptr) *skipped = splitter.skipped();
+  return popped;
 }
 
-// An APP1 segment whose payload holds the bytes of an EOI and an SOI.
-const Bytes kAppWithMarkersInside = {0xFF, 0xE1, 0x00, 0x08, 0xFF, 0xD9, 0xFF, 0xD8, 0x12, 0x34};
+std::vector<Popped> PushByteByByte(const Bytes& data) {
+  return PushInPieces(data, [] { return size_t{1}; });
+}
 
-// A scan header and entropy-coded data holding a stuffed FF, restart markers
-// and fill bytes, each followed by a D9 that is plain data.
-const Bytes kScan = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00,  //
-                     0x12, 0xFF, 0x00, 0xD9, 0xFF, 0xD0, 0xD9, 0x56, 0xFF, 0xD7,  //
-                     0xD9, 0xFF, 0x00};
+// What the push splitter must pop: SplitJpegStream's frames from the first
+// SOI on, those longer than `cap` reported by their offset alone.
+std::vector<Popped> ExpectedPops(const Bytes& data, uint64_t cap, uint64_t* skipped = nullptr) {
+  const size_t firstSoi = FindSoi(data, 0);
+  std::vector<Popped> expected;
+  uint64_t inFrames = 0;
+  for (JpegFrame frame : SplitJpegStream(std::span<const uint8_t>(data).subspan(firstSoi))) {
+    frame.offset += firstSoi;
+    inFrames += frame.length;
+    if (frame.length > cap) {
+      expected.push_back({{.offset = frame.offset}, {}, true});
+    } else {
+      const auto begin = data.begin() + static_cast<std::ptrdiff_t>(frame.offset);
+      expected.push_back({frame, Bytes(begin, begin + static_cast<std::ptrdiff_t>(frame.length)), false});
+    }
+  }
+  if (skipped != nullptr) *skipped = data.size() - inFrames;
+  return expected;
+}
 
-Bytes SyntheticJpeg(int32_t width, int32_t height) {
-  return Concatenated({kSoi, kAppWithMarkersInside, Sof0(width, height), kScan, kEoi});
+// A frame reported too long carries no length and no bytes, and the size
+// fields as far as its walk had come, which depends on the pieces.
+void ExpectSamePops(std::vector<Popped> popped, const std::vector<Popped>& expected) {
+  for (Popped& frame : popped) {
+    if (!frame.tooLong) continue;
+    EXPECT_EQ(frame.info.length, 0u);
+    EXPECT_TRUE(frame.bytes.empty());
+    frame.info = {.offset = frame.info.offset};
+  }
+  EXPECT_EQ(popped, expected);
 }
 
 struct ExpectedFrame {
@@ -50,9 +100,13 @@ struct ExpectedFrame {
   bool hasFrameHeader;
   int32_t width;
   int32_t height;
+  bool cutOff = false;
 };
 
+// Each case holds for the whole stream at once and for the push splitter fed
+// one byte at a time.
 void ExpectFrames(const Bytes& data, const std::vector<ExpectedFrame>& expected) {
+  ExpectSamePops(PushByteByByte(data), ExpectedPops(data, UINT64_MAX));
   const std::vector<JpegFrame> frames = SplitJpegStream(data);
   ASSERT_EQ(frames.size(), expected.size());
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -62,6 +116,7 @@ void ExpectFrames(const Bytes& data, const std::vector<ExpectedFrame>& expected)
     EXPECT_EQ(frames[i].hasFrameHeader, expected[i].hasFrameHeader);
     EXPECT_EQ(frames[i].width, expected[i].width);
     EXPECT_EQ(frames[i].height, expected[i].height);
+    EXPECT_EQ(frames[i].cutOff, expected[i].cutOff);
   }
 }
 
@@ -98,7 +153,7 @@ TEST(SplitJpegStream, TruncatedLastFrameRunsToTheEnd) {
   const Bytes whole = SyntheticJpeg(16, 8);
   const Bytes truncated(whole.begin(), whole.end() - 3);
   ExpectFrames(Concatenated({whole, truncated}),
-               {{0, whole.size(), true, 16, 8}, {whole.size(), truncated.size(), true, 16, 8}});
+               {{0, whole.size(), true, 16, 8}, {whole.size(), truncated.size(), true, 16, 8, true}});
 }
 
 TEST(SplitJpegStream, FrameHeaderKindsAndTheirAbsence) {
@@ -125,7 +180,7 @@ TEST(SplitJpegStream, BrokenStructureEndsAtTheNextSoi) {
                {{0, broken.size(), false, 0, 0}, {broken.size(), next.size(), true, 8, 8}});
   // A segment length running past the end, with and without a frame after it.
   const Bytes overlong = {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 0x01};
-  ExpectFrames(overlong, {{0, overlong.size(), false, 0, 0}});
+  ExpectFrames(overlong, {{0, overlong.size(), false, 0, 0, true}});
   ExpectFrames(Concatenated({overlong, next}),
                {{0, overlong.size(), false, 0, 0}, {overlong.size(), next.size(), true, 8, 8}});
 }
@@ -135,26 +190,6 @@ TEST(SplitJpegStream, DataNotStartingWithSoiHasNoFrames) {
   EXPECT_TRUE(SplitJpegStream(Bytes{0xFF}).empty());
   EXPECT_TRUE(SplitJpegStream(Concatenated({{0x00}, SyntheticJpeg(8, 8)})).empty());
 }
-
-// Marker-heavy random data, as a damaged file would hold.
-class MarkerSoup {
- public:
-  explicit MarkerSoup(uint32_t seed) : seed_(seed) {}
-  uint32_t Next() {
-    seed_ = seed_ * 1664525u + 1013904223u;
-    return seed_ >> 8;
-  }
-  Bytes Data(size_t maxLength) {
-    static constexpr uint8_t kAlphabet[] = {0xFF, 0xFF, 0xFF, 0xD8, 0xD9, 0xDA, 0xC0, 0xC2,
-                                            0xE1, 0x00, 0x00, 0x01, 0x02, 0x08, 0xD0, 0x10};
-    Bytes data(Next() % maxLength);
-    for (uint8_t& b : data) b = (Next() % 4 == 0) ? static_cast<uint8_t>(Next()) : kAlphabet[Next() % 16];
-    return data;
-  }
-
- private:
-  uint32_t seed_;
-};
 
 // Frames stay inside the data, in order, without overlap, each starting with SOI.
 TEST(SplitJpegStream, RandomDataGivesOrderedFramesWithinBounds) {
@@ -178,6 +213,112 @@ TEST(SplitJpegStream, RandomDataGivesOrderedFramesWithinBounds) {
   }
 }
 
+
+// However the stream is cut into pieces, and whatever the cap, the push
+// splitter pops the frames of the whole stream, each one whole or reported
+// too long, and counts every other byte as skipped.
+TEST(JpegStreamSplitter, RandomStreamsInRandomPiecesGiveTheWholeStreamsFrames) {
+  MarkerSoup soup(4242);
+  const Bytes library = Concatenated({LibraryJpeg(32, 16, 5), LibraryJpeg(16, 8, 6)});
+  for (int round = 0; round < 3000; ++round) {
+    Bytes data = soup.Data(400);
+    if (round % 10 == 0) data = Concatenated({soup.Data(20), library, soup.Data(50), library});
+    const size_t largestPiece = round % 4 == 0 ? 1 : 1 + soup.Next() % 64;
+    const uint64_t cap = round % 3 == 0 ? 2 + soup.Next() % 300 : UINT64_MAX;
+    uint64_t skipped = 0, expectedSkipped = 0;
+    const std::vector<Popped> popped =
+        PushInPieces(data, [&] { return 1 + soup.Next() % largestPiece; }, cap, &skipped);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectSamePops(popped, ExpectedPops(data, cap, &expectedSkipped));
+    EXPECT_EQ(skipped, expectedSkipped);
+  }
+}
+
+// Nothing waits for more than the stream has told: a frame comes out with the
+// byte that ends it, and a frame that breaks off at the end only at Finish.
+TEST(JpegStreamSplitter, PopsEachFrameWithTheByteThatEndsIt) {
+  const Bytes first = LibraryJpeg(32, 16, 7);
+  const Bytes noEoi = Concatenated({kSoi, Sof0(16, 8), kScan});
+  const Bytes stream = Concatenated({first, noEoi, SyntheticJpeg(8, 8), noEoi});
+  // The byte after which each frame must pop.
+  const std::vector<size_t> endsAt = {first.size() - 1, first.size() + noEoi.size() + 1,
+                                      first.size() + noEoi.size() + SyntheticJpeg(8, 8).size() - 1};
+  JpegStreamSplitter splitter(UINT64_MAX);
+  std::vector<size_t> poppedAt;
+  for (size_t at = 0; at < stream.size(); ++at) {
+    splitter.Push(std::span<const uint8_t>(stream).subspan(at, 1));
+    while (const auto frame = splitter.Pop()) {
+      poppedAt.push_back(at);
+      EXPECT_FALSE(frame->info.cutOff);
+    }
+  }
+  EXPECT_EQ(poppedAt, endsAt);
+  splitter.Finish();
+  const auto last = splitter.Pop();
+  ASSERT_TRUE(last.has_value());
+  EXPECT_TRUE(last->info.cutOff);
+  EXPECT_EQ(last->info.offset, stream.size() - noEoi.size());
+  EXPECT_EQ(Bytes(last->bytes.begin(), last->bytes.end()), noEoi);
+  EXPECT_FALSE(splitter.Pop().has_value());
+}
+
+// A frame header followed by zeros never ends: it is reported as soon as it
+// is longer than the cap, once, and the frame after it comes out whole.
+TEST(JpegStreamSplitter, FrameLongerThanTheCapIsReportedBeforeItEnds) {
+  constexpr uint64_t kCap = 4096;
+  const Bytes header = Concatenated({kSoi, Sof0(640, 480)});
+  const Bytes zeros(1000, 0x00);
+  JpegStreamSplitter splitter(kCap);
+  splitter.Push(header);
+  uint64_t pushed = header.size();
+  std::optional<JpegStreamSplitter::Frame> report;
+  while (!report && pushed < 100 * kCap) {
+    splitter.Push(zeros);
+    pushed += zeros.size();
+    report = splitter.Pop();
+  }
+  ASSERT_TRUE(report.has_value());
+  EXPECT_TRUE(report->tooLong);
+  EXPECT_EQ(report->info.offset, 0u);
+  EXPECT_TRUE(report->info.hasFrameHeader);
+  EXPECT_EQ(report->info.width, 640);
+  EXPECT_LE(pushed, kCap + 2 * zeros.size());
+  for (int i = 0; i < 1000; ++i) {
+    splitter.Push(zeros);
+    pushed += zeros.size();
+    EXPECT_FALSE(splitter.Pop().has_value());
+  }
+  const Bytes next = SyntheticJpeg(8, 8);
+  splitter.Push(next);
+  splitter.Finish();
+  const auto frame = splitter.Pop();
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_FALSE(frame->tooLong);
+  EXPECT_EQ(frame->info.offset, pushed);
+  EXPECT_EQ(Bytes(frame->bytes.begin(), frame->bytes.end()), next);
+  EXPECT_FALSE(splitter.Pop().has_value());
+  EXPECT_EQ(splitter.skipped(), 0u);
+}
+
+// At the cap exactly: a broken frame of zeros, whose end only the next SOI
+// tells, is whole up to the cap and too long one byte beyond it, however it
+// arrives.
+TEST(JpegStreamSplitter, CapIsTheLongestFrameHandedOver) {
+  constexpr uint64_t kCap = 64;
+  for (const uint64_t length : {kCap - 1, kCap, kCap + 1}) {
+    Bytes broken = kSoi;
+    broken.resize(length, 0x00);
+    const Bytes stream = Concatenated({broken, SyntheticJpeg(8, 8)});
+    for (const size_t piece : {size_t{1}, size_t{2}, size_t{63}, stream.size()}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes in pieces of " + std::to_string(piece));
+      const std::vector<Popped> popped = PushInPieces(stream, [piece] { return piece; }, kCap);
+      ASSERT_EQ(popped.size(), 2u);
+      EXPECT_EQ(popped[0].tooLong, length > kCap);
+      EXPECT_EQ(popped[0].bytes.size(), length > kCap ? 0 : length);
+      EXPECT_FALSE(popped[1].tooLong);
+    }
+  }
+}
 
 // What the reader cuts from `data` handed over `chunk` bytes at a time.
 std::vector<Bytes> ReadInChunks(const Bytes& data, size_t chunk, uint64_t* skipped = nullptr) {
@@ -238,6 +379,35 @@ TEST(JpegFrameReader, RandomStreamsInRandomChunksMatchTheWholeStream) {
     const Bytes fromSoi(data.begin() + static_cast<std::ptrdiff_t>(firstSoi), data.end());
     ASSERT_EQ(ReadInChunks(data, 1 + soup.Next() % 9), SplitInOneGo(fromSoi)) << round;
   }
+}
+
+// A stream that never ends, a frame header and then zeros: the run ends soon
+// after the frame passes the limit, having read little more than the limit.
+TEST(JpegFrameReader, FrameLongerThanTheLimitEndsTheRun) {
+  constexpr uint64_t kLimit = 1 << 20;
+  const Bytes first = SyntheticJpeg(8, 8);
+  const Bytes start = Concatenated({first, kSoi, Sof0(8, 8)});
+  uint64_t given = 0;
+  JpegFrameReader reader(
+      [&](uint8_t* into, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i) into[i] = given + i < start.size() ? start[given + i] : 0;
+        given += bytes;
+        return bytes;
+      },
+      "endless", kLimit);
+  JpegFrame frame;
+  const auto bytes = reader.Next(frame);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(Bytes(bytes->begin(), bytes->end()), first);
+  try {
+    reader.Next(frame);
+    FAIL() << "no error";
+  } catch (const ToolError& error) {
+    EXPECT_EQ(error.code, kExitBadInput);
+    EXPECT_EQ(error.message, "endless: frame 2 (from byte " + std::to_string(first.size()) +
+                                 ") is longer than 1048576 bytes, the most the decoder takes");
+  }
+  EXPECT_LT(given, kLimit + 256 * 1024);
 }
 
 }  // namespace

@@ -52,7 +52,21 @@ grep -Eq 'Filename +(/usr)?/lib/.*/gstreamer-1.0/libgstjpegzoom.so$' "$work/insp
   { grep -i filename "$work/inspect.log"; fail "GStreamer does not find the installed plugin"; }
 gst-launch-1.0 -q videotestsrc num-buffers=60 ! video/x-raw,format=YUY2,width=1280,height=720 ! \
   jpegzoom zoom=2 ! jpegdec ! fakesink
-echo "gstreamer: the pipeline ran through the installed jpegzoom"
+grep -A1 '^  zoom ' "$work/inspect.log" | grep -q controllable ||
+  fail "the installed element's zoom is not controllable"
+# A Motion-JPEG file without caps, read in blocks that cut its frames: one
+# JPEG per frame, nothing on stderr; bytes without a JPEG fail.
+for _ in 1 2 3; do cat "$source_dir/data/chart-640x480.jpg"; done > "$work/in.mjpeg"
+mkdir "$work/frames"
+gst-launch-1.0 -q filesrc location="$work/in.mjpeg" blocksize=1000 ! jpegzoom zoom=2 ! \
+  multifilesink location="$work/frames/%d.jpg" 2> "$work/gst.err" || fail "the MJPEG pipeline failed"
+[ ! -s "$work/gst.err" ] || { cat "$work/gst.err"; fail "the MJPEG pipeline wrote to stderr"; }
+[ "$(find "$work/frames" -name '*.jpg' | wc -l)" = 3 ] || fail "not one JPEG per MJPEG frame"
+head -c 5000 /dev/urandom | tr -d '\377' > "$work/junk.bin"
+if gst-launch-1.0 -q filesrc location="$work/junk.bin" ! jpegzoom ! fakesink 2> /dev/null; then
+  fail "a stream without a JPEG passed"
+fi
+echo "gstreamer: the pipelines ran through the installed jpegzoom"
 
 dpkg --purge "${packages[@]}" > /dev/null
 [ ! -e /usr/bin/jpegzoom ] || fail "the tool is still there after removal"

@@ -29,10 +29,13 @@ class ElementFrames : public ::testing::TestWithParam<ZoomSetting> {};
 
 // The source frames are kept by a branch of their own, beside the element's
 // JPEGs and jpegdec's reading of them.
-std::string PipelineFor(const std::string& source, const char* properties) {
+// Full range (1:4:0:0) unless said otherwise.
+std::string PipelineFor(const std::string& source, const char* properties,
+                        const std::string& colorimetry = "1:4:0:0") {
   return "videotestsrc num-buffers=" + std::to_string(kFrames) + " pattern=ball ! " +
          "video/x-raw,format=YUY2,width=" + std::to_string(kWidth) +
-         ",height=" + std::to_string(kHeight) + ",framerate=25/1 ! " + source +
+         ",height=" + std::to_string(kHeight) + ",framerate=25/1,colorimetry=" + colorimetry +
+         " ! " + source +
          " tee name=in ! queue ! appsink name=input sync=false wait-on-eos=false "
          "in. ! queue ! jpegzoom " +
          properties +
@@ -91,6 +94,37 @@ TEST_P(ElementFrames, JpegFramesBecomeTheLibrarysJpegs) {
     EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected.jpeg) << "frame " << i;
   }
 }
+
+struct RangeCase {
+  const char* colorimetry;
+  const char* properties;
+  int32_t expected;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.colorimetry << " " << c.properties; }
+
+class ElementInputRange : public ::testing::TestWithParam<RangeCase> {};
+
+// auto follows the caps' colorimetry; full and limited override it.
+TEST_P(ElementInputRange, FollowsTheCapsUnlessForced) {
+  const RangeCase& c = GetParam();
+  const PipelineRun run = RunPipeline(PipelineFor("", c.properties, c.colorimetry));
+  ExpectFramesAndTimestamps(run);
+  for (int i = 0; i < kFrames; ++i) {
+    const Bytes frame = BufferBytes(run.samples.at("input")[i].get());
+    const RegionOutput expected =
+        RegionZoomYuy2(frame, {kWidth / 2, 0, 0, c.expected}, kWidth, kHeight);
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()), expected.jpeg) << "frame " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colorimetry, ElementInputRange,
+    ::testing::Values(RangeCase{"bt601", "zoom=2", ZOOM_RANGE_LIMITED},
+                      RangeCase{"bt709", "zoom=2 input-range=auto", ZOOM_RANGE_LIMITED},
+                      RangeCase{"1:4:0:0", "zoom=2", ZOOM_RANGE_FULL},
+                      RangeCase{"bt601", "zoom=2 input-range=full", ZOOM_RANGE_FULL},
+                      RangeCase{"1:4:0:0", "zoom=2 input-range=limited", ZOOM_RANGE_LIMITED}));
 
 // crop-width wins over zoom; zoom rounds width / zoom to the nearest pixel;
 // a window anywhere, touching the right and bottom edges, and limited range.

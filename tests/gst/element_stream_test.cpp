@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_test_support.h"
 #include "library_output.h"
 #include "pipeline_run.h"
 #include "region_reference.h"
@@ -61,7 +62,8 @@ TEST(ElementPlugin, IsTheBuildTreesPlugin) {
 constexpr int kJpegWidth = 160, kJpegHeight = 120;
 
 std::string JpegSource(const std::string& properties) {
-  return "appsrc name=src format=time caps=image/jpeg,width=160,height=120,framerate=10/1 ! "
+  return "appsrc name=src format=time "
+         "caps=image/jpeg,width=160,height=120,framerate=10/1,parsed=true ! "
          "jpegzoom zoom=2 " +
          properties + kSinks;
 }
@@ -170,11 +172,54 @@ TEST(ElementStream, PictureOverTheLimitIsTreatedAsNoPicture) {
   EXPECT_EQ(MessageStatus(allowed.frameMessages[0]), "ok");
 }
 
-TEST(ElementStream, AWindowOutsideTheFrameStopsTheStream) {
+// A window that does not fit is moved inside the frame, as far as needed.
+// A progressive JPEG of more scans than max-scans allows is not decoded and
+// is treated as a frame without a picture.
+TEST(ElementStream, AJpegOfTooManyScansIsTreatedAsNoPicture) {
+  JpegOptions options;
+  options.colour = JpegColour::kGrey;
+  options.scans = 101;
+  const Bytes jpeg = EncodeJpeg(SmoothPicture(kJpegWidth, kJpegHeight), options);
+  struct Case {
+    const char* properties;
+    int32_t maxScans;
+    const char* status;
+  };
+  for (const Case& c : {Case{"", 0, "too-many-scans"}, Case{"max-scans=100", 100, "too-many-scans"},
+                        Case{"max-scans=101", 101, "ok"},
+                        Case{"max-scans=100 on-no-picture=drop", 100, "too-many-scans"}}) {
+    const PipelineRun run = RunJpegs(std::string("post-messages=true ") + c.properties, {jpeg});
+    ASSERT_EQ(run.error, "") << c.properties;
+    ASSERT_EQ(run.frameMessages.size(), 1u) << c.properties;
+    EXPECT_EQ(MessageStatus(run.frameMessages[0]), c.status) << c.properties;
+    const bool dropped = std::string(c.properties).find("drop") != std::string::npos;
+    ASSERT_EQ(run.samples.at("jpeg").size(), dropped ? 0u : 1u) << c.properties;
+    if (dropped) continue;
+    const RegionOutput expected =
+        RegionZoomJpeg(jpeg, {kJpegWidth / 2}, kJpegWidth, kJpegHeight, 0, c.maxScans);
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[0].get()),
+              expected.status == ZOOM_STATUS_OK ? expected.jpeg : Expected(Bytes{}))
+        << c.properties;
+  }
+}
+
+TEST(ElementStream, AWindowOutsideTheFrameIsMovedInside) {
   const PipelineRun run = RunPipeline(
       "videotestsrc num-buffers=2 ! video/x-raw,format=YUY2,width=160,height=120 ! "
-      "jpegzoom zoom=2 left=100 ! fakesink");
-  EXPECT_NE(run.error.find("bad-window"), std::string::npos) << run.error;
+      "tee name=in ! queue ! appsink name=input sync=false wait-on-eos=false "
+      "in. ! queue ! jpegzoom zoom=2 left=100 top=70 post-messages=true input-range=full ! "
+      "appsink name=jpeg sync=false wait-on-eos=false");
+  ASSERT_EQ(run.error, "");
+  ASSERT_EQ(run.samples.at("jpeg").size(), 2u);
+  ASSERT_EQ(run.frameMessages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(MessageInt(run.frameMessages[i], "window-left"), 80);
+    EXPECT_EQ(MessageInt(run.frameMessages[i], "window-top"), 60);
+    EXPECT_EQ(MessageInt(run.frameMessages[i], "window-width"), 80);
+    const Bytes frame = BufferBytes(run.samples.at("input")[i].get());
+    EXPECT_EQ(BufferBytes(run.samples.at("jpeg")[i].get()),
+              RegionZoomYuy2(frame, {80, 80, 60}, 160, 120).jpeg);
+  }
 }
 
 TEST(ElementStream, FrameSizeChangesMidStream) {
@@ -183,19 +228,20 @@ TEST(ElementStream, FrameSizeChangesMidStream) {
   };
   const Segment segments[] = {{320, 240}, {160, 120}, {322, 180}};
   std::vector<Bytes> frames;
-  const PipelineRun run = RunPipeline(
-      "appsrc name=src format=time caps=" + Yuy2Caps(320, 240) + " ! jpegzoom zoom=2" + kSinks,
-      [&](GstElement* pipeline) {
-        int index = 0;
-        for (const Segment& segment : segments) {
-          SetSourceCaps(pipeline, Yuy2Caps(segment.width, segment.height));
-          for (int i = 0; i < 2; ++i, ++index) {
-            frames.push_back(PatternYuy2(segment.width, segment.height, 100 + index));
-            PushBuffer(pipeline, frames.back(), index);
-          }
-        }
-        EndStream(pipeline);
-      });
+  const PipelineRun run =
+      RunPipeline("appsrc name=src format=time caps=" + Yuy2Caps(320, 240) +
+                      " ! jpegzoom zoom=2 input-range=full" + kSinks,
+                  [&](GstElement* pipeline) {
+                    int index = 0;
+                    for (const Segment& segment : segments) {
+                      SetSourceCaps(pipeline, Yuy2Caps(segment.width, segment.height));
+                      for (int i = 0; i < 2; ++i, ++index) {
+                        frames.push_back(PatternYuy2(segment.width, segment.height, 100 + index));
+                        PushBuffer(pipeline, frames.back(), index);
+                      }
+                    }
+                    EndStream(pipeline);
+                  });
   ASSERT_EQ(run.error, "");
   ASSERT_EQ(run.samples.at("jpeg").size(), 6u);
   ASSERT_EQ(run.samples.at("decoded").size(), 6u);

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
   // which cannot load it when it is built with a sanitizer.
   setenv("GST_REGISTRY_FORK", "no", 1);
   gst_init(&argc, &argv);
+  // A GLib warning or critical from the element, or from GStreamer about
+  // what the element did, fails the test.
+  g_log_set_always_fatal(
+      static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   gst_deinit();

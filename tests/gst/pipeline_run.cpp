@@ -26,8 +26,8 @@ void CollectAppSinks(GstElement* pipeline, PipelineRun& run) {
 
 }  // namespace
 
-PipelineRun RunPipeline(const std::string& description,
-                        const std::function<void(GstElement* pipeline)>& feed) {
+PipelineRun RunPipeline(const std::string& description, const PipelineStep& feed,
+                        const PipelineStep& prepare) {
   PipelineRun run;
   GError* parseError = nullptr;
   GstElement* pipeline = gst_parse_launch(description.c_str(), &parseError);
@@ -37,6 +37,7 @@ PipelineRun RunPipeline(const std::string& description,
     if (pipeline != nullptr) gst_object_unref(pipeline);
     return run;
   }
+  if (prepare) prepare(pipeline);
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
   if (feed) feed(pipeline);
 
@@ -74,6 +75,11 @@ PipelineRun RunPipeline(const std::string& description,
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
   return run;
+}
+
+int MessageInt(const Structure& message, const char* field) {
+  int value = -1;
+  return gst_structure_get_int(message.get(), field, &value) ? value : -1;
 }
 
 std::vector<uint8_t> BufferBytes(GstSample* sample) {

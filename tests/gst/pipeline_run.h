@@ -31,9 +31,15 @@ struct PipelineRun {
   std::string error;  // the error message and its details; empty when it reached EOS
 };
 
-// `feed`, if given, runs once the pipeline plays (to push into an appsrc).
-PipelineRun RunPipeline(const std::string& description,
-                        const std::function<void(GstElement* pipeline)>& feed = {});
+using PipelineStep = std::function<void(GstElement* pipeline)>;
+
+// `feed`, if given, runs once the pipeline plays (to push into an appsrc);
+// `prepare` before it starts (to attach a controller).
+PipelineRun RunPipeline(const std::string& description, const PipelineStep& feed = {},
+                        const PipelineStep& prepare = {});
+
+// An element message's integer field, -1 when it has none.
+int MessageInt(const Structure& message, const char* field);
 
 std::vector<uint8_t> BufferBytes(GstSample* sample);
 // width x height from the sample's caps, or 0 x 0.

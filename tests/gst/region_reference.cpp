@@ -51,12 +51,13 @@ RegionOutput RegionZoomYuy2(const std::vector<uint8_t>& frame, const Window& win
 }
 
 RegionOutput RegionZoomJpeg(const std::vector<uint8_t>& jpeg, const Window& window, int32_t width,
-                            int32_t height, int64_t maxPicturePixels) {
+                            int32_t height, int64_t maxPicturePixels, int32_t maxScans) {
   std::vector<uint8_t> out;
   ZoomRequest request = RequestFor(window, width, height, out);
   request.jpegData = jpeg.data();
   request.jpegSize = static_cast<int32_t>(jpeg.size());
   request.maxPicturePixels = maxPicturePixels;
+  request.maxScans = maxScans;
   ZoomResult result = EmptyResult();
   const int32_t status = ZoomJPEGRegion(&request, &result);
   return Finish(status, result, out);

@@ -26,7 +26,7 @@ struct RegionOutput {
 RegionOutput RegionZoomYuy2(const std::vector<uint8_t>& frame, const Window& window, int32_t width,
                             int32_t height);
 RegionOutput RegionZoomJpeg(const std::vector<uint8_t>& jpeg, const Window& window, int32_t width,
-                            int32_t height, int64_t maxPicturePixels = 0);
+                            int32_t height, int64_t maxPicturePixels = 0, int32_t maxScans = 0);
 
 }  // namespace jpegzoom::testing
 

@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "jpeg_stream.h"
+#include "jpeg_stream_splitter.h"
 
 namespace jpegzoom::cli {
 
 using stream::JpegFrame;
 
+// The longest frame the library's decoder takes whole: FFmpeg counts a
+// packet's bits in an int and keeps 64 bytes of padding after it.
+inline constexpr uint64_t kMaxDecodableFrameBytes = (INT32_MAX - 8 * 64) / 8 + 2;
+
 // Cuts a Motion-JPEG stream into frames as it arrives, holding only the frame
-// at hand and what was read past it, so memory follows the largest frame and
-// not the stream's length. Frames are those SplitJpegStream finds in the whole
+// at hand and the last read, so memory follows the largest frame and not the
+// stream's length. Frames are those SplitJpegStream finds in the whole
 // stream, however the source hands the bytes over.
 class JpegFrameReader {
  public:
@@ -26,27 +31,26 @@ class JpegFrameReader {
   // 0 only at the end of the stream.
   using Source = std::function<size_t(uint8_t*, size_t)>;
 
-  // `name` names the stream in the error for a frame too large to hold.
-  JpegFrameReader(Source source, std::string name)
-      : source_(std::move(source)), name_(std::move(name)) {}
+  // `name` names the stream in the error for a frame longer than
+  // `maxFrameBytes`.
+  JpegFrameReader(Source source, std::string name, uint64_t maxFrameBytes = kMaxDecodableFrameBytes);
 
   // The next frame's bytes, valid until the next call; nothing at the end.
+  // `frame.offset` counts from the stream's first byte. A frame longer than
+  // the limit throws ToolError with kExitBadInput as soon as it is that long.
   std::optional<std::span<const uint8_t>> Next(JpegFrame& frame);
 
   // Bytes skipped because they were no part of any frame.
-  uint64_t skipped() const { return skipped_; }
+  uint64_t skipped() const { return splitter_.skipped(); }
 
  private:
-  std::span<const uint8_t> Pending() const;
-  bool Fill();
-
   Source source_;
   std::string name_;
-  std::vector<uint8_t> buffer_;
-  size_t start_ = 0;
-  size_t end_ = 0;
+  uint64_t maxFrameBytes_;
+  stream::JpegStreamSplitter splitter_;
+  std::vector<uint8_t> read_;
   bool ended_ = false;
-  uint64_t skipped_ = 0;
+  int64_t frames_ = 0;
 };
 
 }  // namespace jpegzoom::cli

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "jpeg_stream_splitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "jpeg_syntax.h"
+
+namespace jpegzoom::stream {
+
+using namespace syntax;
+
+JpegStreamSplitter::JpegStreamSplitter(uint64_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
+
+void JpegStreamSplitter::Push(std::span<const uint8_t> bytes) {
+  if (finished_ || bytes.empty()) return;
+  // Only the frame at hand is kept, or only what the walk has yet to read
+  // while nothing is held; dropping only when that halves the buffer keeps
+  // the moves linear in the stream.
+  const uint64_t keep = phase_ == Phase::kSeekSoi || tooLong_ ? position_ : frame_.offset;
+  const uint64_t drop = keep - bufferStart_;
+  if (drop > 0 && drop >= buffer_.size() / 2) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(drop));
+    bufferStart_ = keep;
+  }
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  end_ += bytes.size();
+}
+
+void JpegStreamSplitter::Finish() { finished_ = true; }
+
+std::optional<JpegStreamSplitter::Frame> JpegStreamSplitter::Pop() {
+  for (;;) {
+    if (phase_ == Phase::kSeekSoi && !SeekSoi()) return std::nullopt;
+    if (const std::optional<uint64_t> end = WalkFrame()) {
+      const bool reported = tooLong_;
+      Frame frame = EndFrame(*end, false);
+      if (!reported) return frame;
+    } else if (finished_) {
+      const bool reported = tooLong_;
+      Frame frame = EndFrame(end_, true);
+      if (!reported) return frame;
+    } else {
+      // The frame ends at or after the walk's position.
+      if (tooLong_ || position_ - frame_.offset <= maxFrameBytes_) return std::nullopt;
+      tooLong_ = true;
+      Frame frame{frame_, {}, true};
+      frame.info.length = 0;
+      return frame;
+    }
+  }
+}
+
+// The frame at hand ends at `end`; the walk goes on looking for the next SOI.
+JpegStreamSplitter::Frame JpegStreamSplitter::EndFrame(uint64_t end, bool cutOff) {
+  Frame frame{frame_, {}, false};
+  frame.info.length = end - frame_.offset;
+  frame.info.cutOff = cutOff;
+  if (tooLong_ || frame.info.length > maxFrameBytes_) {
+    frame.tooLong = true;
+    frame.info.length = 0;
+  } else {
+    frame.bytes = std::span<const uint8_t>(At(frame_.offset), static_cast<size_t>(frame.info.length));
+  }
+  phase_ = Phase::kSeekSoi;
+  position_ = end;
+  tooLong_ = false;
+  return frame;
+}
+
+// Starts the next frame at the next SOI, counting what lies before it as
+// skipped; false when the bytes at hand hold none.
+bool JpegStreamSplitter::SeekSoi() {
+  if (const std::optional<uint64_t> soi = FindSoiFromPosition()) {
+    skipped_ += *soi - position_;
+    frame_ = JpegFrame{};
+    frame_.offset = *soi;
+    position_ = *soi + 2;
+    phase_ = Phase::kMarker;
+    return true;
+  }
+  // A last FF may begin the SOI that the next piece completes.
+  const uint64_t kept = finished_ || end_ == 0 ? end_ : std::max(position_, end_ - 1);
+  skipped_ += kept - position_;
+  position_ = kept;
+  return false;
+}
+
+// The first SOI at or after the walk's position.
+std::optional<uint64_t> JpegStreamSplitter::FindSoiFromPosition() {
+  if (position_ + 1 >= end_) return std::nullopt;
+  const uint8_t* const from = At(position_);
+  const uint8_t* const last = At(end_ - 1);  // an FF here has no second byte yet
+  for (const uint8_t* at = from; at < last; ++at) {
+    at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(last - at)));
+    if (at == nullptr) break;
+    if (at[1] == kSoi) return position_ + static_cast<uint64_t>(at - from);
+  }
+  return std::nullopt;
+}
+
+// Walks as far as the bytes at hand allow, resuming where it stopped; the
+// frame's end once it is known. Every step is decided by bytes before the
+// position it leaves the walk at, so that more bytes never change a step
+// already taken.
+std::optional<uint64_t> JpegStreamSplitter::WalkFrame() {
+  for (;;) {
+    Step step = Step::kOn;
+    switch (phase_) {
+      case Phase::kMarker:
+        step = StepMarker();
+        break;
+      case Phase::kEntropyCodedData:
+        step = ScanEntropyCodedData();
+        break;
+      case Phase::kResynchronise:
+        step = Resynchronise();
+        break;
+      case Phase::kSeekSoi:
+        return std::nullopt;
+    }
+    if (step == Step::kEnd) return frameEnd_;
+    if (step == Step::kWait) return std::nullopt;
+  }
+}
+
+// One marker and its segment, which is read only once it is all at hand.
+JpegStreamSplitter::Step JpegStreamSplitter::StepMarker() {
+  uint64_t at = position_;
+  if (at + 1 >= end_) return Step::kWait;
+  // Past a break nothing can be parsed: the next SOI is the best guess.
+  auto resynchronise = [this](uint64_t from) {
+    position_ = from;
+    phase_ = Phase::kResynchronise;
+    return Step::kOn;
+  };
+  if (*At(at) != 0xFF) return resynchronise(at);
+  while (at + 1 < end_ && *At(at + 1) == 0xFF) ++at;  // fill bytes
+  position_ = at;
+  if (at + 1 >= end_) return Step::kWait;
+  const uint8_t marker = *At(at + 1);
+  if (marker == kEoi || marker == kSoi) {
+    // A new SOI: the next frame begins before this one ended.
+    frameEnd_ = marker == kEoi ? at + 2 : at;
+    return Step::kEnd;
+  }
+  at += 2;
+  if (IsStandalone(marker)) {
+    position_ = at;
+    return Step::kOn;
+  }
+  if (marker == 0x00) return resynchronise(at);
+  if (at + 2 > end_) return Step::kWait;
+  const uint64_t segmentLength = BigEndian16(At(at));
+  if (segmentLength < 2) return resynchronise(at);
+  if (at + segmentLength > end_) return finished_ ? resynchronise(at) : Step::kWait;
+  if (IsFrameHeader(marker) && segmentLength >= kMinFrameHeaderLength && !frame_.hasFrameHeader) {
+    frame_.hasFrameHeader = true;
+    frame_.height = BigEndian16(At(at + kFrameHeightAt));
+    frame_.width = BigEndian16(At(at + kFrameWidthAt));
+  }
+  position_ = at + segmentLength;
+  if (marker == kSos) phase_ = Phase::kEntropyCodedData;
+  return Step::kOn;
+}
+
+// Up to the first marker after the entropy-coded data: stuffed zeros,
+// restart markers and fill bytes belong to it.
+JpegStreamSplitter::Step JpegStreamSplitter::ScanEntropyCodedData() {
+  const uint8_t* at = At(position_);
+  const uint8_t* const last = At(end_) - 1;  // an FF here has no second byte yet
+  Step step = Step::kWait;
+  while (at < last) {
+    if (*at != 0xFF) {
+      at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(last - at)));
+      if (at == nullptr) {
+        at = last;
+        break;
+      }
+    }
+    const uint8_t next = at[1];
+    if (ContinuesEntropyCodedData(next)) {
+      at += 2;
+    } else if (next == 0xFF) {
+      ++at;
+    } else {
+      phase_ = Phase::kMarker;
+      step = Step::kOn;
+      break;
+    }
+  }
+  position_ += static_cast<uint64_t>(at - At(position_));
+  return step;
+}
+
+JpegStreamSplitter::Step JpegStreamSplitter::Resynchronise() {
+  if (const std::optional<uint64_t> soi = FindSoiFromPosition()) {
+    frameEnd_ = *soi;
+    return Step::kEnd;
+  }
+  if (end_ > position_ + 1) position_ = end_ - 1;
+  return Step::kWait;
+}
+
+}  // namespace jpegzoom::stream
