@@ -26,6 +26,19 @@ scripts/install-deps.sh g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix \
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 native=build-dll-reference
 
+# The FFmpeg DLLs of every target build (or come from the cache, see the
+# script) in the background from here on: FFmpeg's configure script, the
+# tests under wine and the bundle checks keep only one core busy, and the
+# builds beside them fill the others. Should a step fail, the stage ends
+# once they have, leaving nothing running.
+ffmpeg_builds=()
+trap wait EXIT
+for target in "${targets[@]}"; do
+  mkdir -p "build-windows-$target"
+  scripts/build-ffmpeg-windows.sh "$target" >"build-windows-$target/ffmpeg.log" 2>&1 &
+  ffmpeg_builds+=($!)
+done
+
 # One native build writes the reference file and the decoded pictures that
 # both DLLs are compared with.
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DJPEGZOOM_BUILD_TESTS=OFF \
@@ -44,11 +57,16 @@ fi
 # One 64-bit wine prefix runs the programs of both: it is made only once.
 export WINEPREFIX="$PWD/build-windows-wine" WINEDEBUG=-all
 
-for target in "${targets[@]}"; do
-  echo "== $target"
-  # Cached between runs (see the script); its last line names the result.
-  ffmpeg_dir=$(scripts/build-ffmpeg-windows.sh "$target" | tail -n1)
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
   cross=build-windows-$target
+  echo "== $target"
+  if ! wait "${ffmpeg_builds[$i]}"; then
+    cat "$cross/ffmpeg.log" >&2
+    exit 1
+  fi
+  # The script's last line names the result.
+  ffmpeg_dir=$(tail -n1 "$cross/ffmpeg.log")
   cmake -S . -B "$cross" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target-w64-mingw32.cmake" \
     -DJPEGZOOM_BUILD_TESTS=OFF -DJPEGZOOM_BUILD_BENCHMARKS=OFF -DJPEGZOOM_BUILD_DLL_TESTS=ON \
