@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Cross-builds the three FFmpeg 5.1 DLLs the library loads on Windows
-# (avcodec-59, avutil-57, swscale-6) for i686-w64-mingw32 from Debian's source
-# package, with nothing but the Motion-JPEG decoder and libswscale.
+# (avcodec-59, avutil-57, swscale-6) for i686-w64-mingw32 or
+# x86_64-w64-mingw32 from Debian's source package, with nothing but the
+# Motion-JPEG decoder and libswscale.
 #
-# Use: scripts/build-ffmpeg-windows.sh
+# Use: scripts/build-ffmpeg-windows.sh [TARGET]
+# TARGET is i686 (the default: 32-bit DLLs) or x86_64 (64-bit DLLs).
 # Prints the folder of the result on its last line: bin/ (the DLLs),
 # licences/ (FFmpeg's LGPL texts and Debian's copyright file), SOURCE (the
 # exact source version, its .dsc checksum and the configure flags) and the
 # .dsc itself, from which `apt-get source` fetches the same source again.
 #
 # The result is cached in JPEGZOOM_FFMPEG_WINDOWS_CACHE (default
-# ~/.cache/7318jpegzoom/ffmpeg-windows), one folder per key: the source
-# version, the configure flags, the compiler and this script. A run with the
-# same key reuses the folder; a build from the same inputs gives the same
-# bytes.
+# ~/.cache/7318jpegzoom/ffmpeg-windows), one folder per key: the target, the
+# source version, the configure flags, the compiler and this script. A run
+# with the same key reuses the folder; a build from the same inputs gives the
+# same bytes.
 #
 # The source version is the one of the build machine's libavcodec-dev, so the
 # DLLs decode as the native build the DLL tests compare with. apt-get fetches
@@ -23,9 +25,10 @@
 #
 # FFmpeg's x86 assembly is built with Debian's NASM: ZoomJPEG through the DLL
 # then takes about as long as natively, and 1.7 to 2 times as long without it
-# (README). JPEGZOOM_FFMPEG_NASM=0 leaves it out (--disable-x86asm); the DLL
-# tests pass with either build, byte for byte. 32-bit arithmetic is SSE2, as
-# in the library, so that the scaler's colour tables round as on x86-64.
+# (docs/windows.md). JPEGZOOM_FFMPEG_NASM=0 leaves it out (--disable-x86asm);
+# the DLL tests pass with either build, byte for byte. 32-bit arithmetic is
+# SSE2, as in the library, so that the scaler's colour tables round as on
+# x86-64.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -35,13 +38,27 @@ if [ "${JPEGZOOM_FFMPEG_NASM:-1}" = 0 ]; then
   x86asm=(--disable-x86asm)
   tools=()
 fi
+target=${1:-i686}
+case "$target" in
+  i686)
+    arch=x86
+    extra_cflags=("--extra-cflags=-msse2 -mfpmath=sse")
+    ;;
+  x86_64)
+    arch=x86_64
+    extra_cflags=()  # SSE2 arithmetic is x86-64's own
+    ;;
+  *) echo "usage: $0 [i686|x86_64]" >&2; exit 2 ;;
+esac
+host=$target-w64-mingw32
+cc=$host-gcc-posix
+# Debian spells the target with a dash in package names.
+toolchain=("gcc-mingw-w64-${target//_/-}-posix" "binutils-mingw-w64-${target//_/-}"
+           "mingw-w64-${target//_/-}-dev")
 if [ "$(id -u)" -eq 0 ]; then
-  "$here/install-deps.sh" gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 dpkg-dev make xz-utils \
-    "${tools[@]}" >&2
+  "$here/install-deps.sh" "${toolchain[@]:0:2}" dpkg-dev make xz-utils "${tools[@]}" >&2
 fi
 
-host=i686-w64-mingw32
-cc=$host-gcc-posix
 version=$(dpkg-query -W -f='${source:Version}' "libavcodec-dev:$(dpkg --print-architecture)")
 case "$version" in
   *:5.1.*) ;;
@@ -49,14 +66,14 @@ case "$version" in
 esac
 
 configure_flags=(
-  --enable-cross-compile --arch=x86 --target-os=mingw32 --cross-prefix=$host- --cc=$cc
+  --enable-cross-compile --arch=$arch --target-os=mingw32 --cross-prefix=$host- --cc=$cc
   --enable-shared --disable-static
   --disable-programs --disable-doc --disable-debug --disable-autodetect --disable-network
   --disable-avformat --disable-avdevice --disable-avfilter --disable-swresample
   --disable-postproc --disable-w32threads --disable-pthreads
   --disable-everything --enable-decoder=mjpeg
   "${x86asm[@]}"
-  "--extra-cflags=-msse2 -mfpmath=sse"
+  "${extra_cflags[@]}"
   # The GCC and winpthread runtimes linked in, so that the DLLs need no
   # MinGW DLL; no link time in the PE header, so that the same inputs give
   # the same DLLs.
@@ -64,13 +81,14 @@ configure_flags=(
 )
 
 key=$( {
+  echo "$target"
   echo "$version"
   printf '%s\n' "${configure_flags[@]}"
-  dpkg-query -W gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev "${tools[@]}"
+  dpkg-query -W "${toolchain[@]}" "${tools[@]}"
   cat "$0"
 } | sha256sum | cut -c1-16)
 cache_root=${JPEGZOOM_FFMPEG_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/7318jpegzoom/ffmpeg-windows}
-result=$cache_root/${version#*:}-$key
+result=$cache_root/${version#*:}-$target-$key
 if [ -f "$result/SOURCE" ]; then
   echo "FFmpeg $version for $host from the cache" >&2
   echo "$result"
@@ -134,8 +152,7 @@ cp "$dsc" "$staging/"
   echo "Fetch the same source with: apt-get source ffmpeg=$version"
   echo "$(sha256sum "$dsc" | cut -d' ' -f1)  $(basename "$dsc")"
   echo "Built with:"
-  dpkg-query -W -f='  ${Package} ${Version}\n' gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-    mingw-w64-i686-dev "${tools[@]}"
+  dpkg-query -W -f='  ${Package} ${Version}\n' "${toolchain[@]}" "${tools[@]}"
   echo "Configure flags:"
   printf '  %s\n' "${configure_flags[@]}"
   echo "DLLs:"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Installs what is missing, builds the library and runs every test: the suite,
-# the Windows DLL cross build, the aarch64 cross build under qemu, the suite
-# on an emulated CPU without AVX, valgrind,
-# the sanitizers and the fuzzers.
+# the Windows DLL cross builds (32 and 64 bit), the aarch64 cross build under
+# qemu, the suite on an emulated CPU without AVX, valgrind, the sanitizers and
+# the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -2,15 +2,20 @@
 # SPDX-License-Identifier: BSD-3-Clause
 """Checks the identity of the cross-built 7318JPEGZoom.dll with pefile.
 
-The export table (module name, names at ordinals, undecorated), the machine,
+The export table (module name, names at ordinals, undecorated), the machine
+(i686 or x86_64),
 the import table (system DLLs and the FFmpeg 5.1 DLLs with the functions listed
-in cmake/windows/<dll>.exports) and every field of the version record.
+in cmake/windows/<dll>.exports), every field of the version record and, with
+--stripped, that the DLL holds no debug information but a debug link to the
+<dll>.debug file beside it, which holds the library's.
 Exits non-zero when any check fails.
 """
 import argparse
 import pathlib
+import struct
 import subprocess
 import sys
+import zlib
 
 import pefile
 
@@ -44,7 +49,7 @@ RESOURCE_LANGUAGE = 0x0804
 # What every Windows installation has; MinGW's runtime DLLs are not among them.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll"}
 SYSTEM_DLL_PREFIXES = ("api-ms-win-crt-",)
-IMAGE_FILE_MACHINE_I386 = 0x14C
+MACHINES = {"i686": 0x14C, "x86_64": 0x8664}  # IMAGE_FILE_MACHINE_I386, _AMD64
 
 
 class Checks:
@@ -73,8 +78,8 @@ def read_export_list(path):
     return names
 
 
-def check_machine(pe, checks):
-    checks.equal(hex(pe.FILE_HEADER.Machine), hex(IMAGE_FILE_MACHINE_I386), "machine is i386")
+def check_machine(pe, target, checks):
+    checks.equal(hex(pe.FILE_HEADER.Machine), hex(MACHINES[target]), f"machine is {target}")
     checks.expect(pe.is_dll(), "image is a DLL")
 
 
@@ -146,6 +151,44 @@ def check_version_record(pe, checks):
                  "one version resource, id 1, language 0804")
 
 
+def section_names(pe):
+    """Section names and sections; a name of over 8 bytes is "/offset" into
+    the COFF string table, which follows the symbol table."""
+    data = pe.__data__
+    strings = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
+    for section in pe.sections:
+        name = section.Name.rstrip(b"\0")
+        if name.startswith(b"/"):
+            start = strings + int(name[1:])
+            name = data[start:data.find(b"\0", start)]
+        yield name.decode(), section
+
+
+def check_debug_link(pe, dll, checks):
+    sections = dict(section_names(pe))
+    debug_sections = sorted(name for name in sections if name.startswith(".debug"))
+    checks.equal(debug_sections, [], "no debug information in the DLL")
+    link = sections.get(".gnu_debuglink")
+    checks.expect(link is not None, "debug link present")
+    if link is None:
+        return
+    content = link.get_data()
+    name = content[:content.index(b"\0")].decode()
+    checks.equal(name, dll.name + ".debug", "debug link names the .debug file beside the DLL")
+    debug_file = dll.with_name(name)
+    checks.expect(debug_file.is_file(), f"{name} beside the DLL")
+    if not debug_file.is_file():
+        return
+    crc_offset = (len(name) + 1 + 3) // 4 * 4
+    (crc,) = struct.unpack_from("<I", content, crc_offset)
+    debug_bytes = debug_file.read_bytes()
+    checks.equal(hex(zlib.crc32(debug_bytes)), hex(crc), f"{name} is the one the link names (CRC)")
+    debug_sections = dict(section_names(pefile.PE(data=debug_bytes)))
+    line_table = debug_sections.get(".debug_line_str") or debug_sections.get(".debug_line")
+    checks.expect(line_table is not None and b"zoom_api.cpp" in line_table.get_data(),
+                  f"{name} holds the line table of the library's own sources")
+
+
 def check_lists_against_ffmpeg(ffmpeg_lists, libdir, checks):
     """Every listed function is exported by the same major version on Linux."""
     for dll, listed in sorted(ffmpeg_lists.items()):
@@ -164,6 +207,8 @@ def check_lists_against_ffmpeg(ffmpeg_lists, libdir, checks):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("dll", type=pathlib.Path)
+    parser.add_argument("--target", choices=sorted(MACHINES), required=True,
+                        help="the processor the DLL is built for")
     parser.add_argument("--exports-dir", type=pathlib.Path, required=True,
                         help="folder of the <dll>.exports lists")
     parser.add_argument("--ffmpeg-used", action="store_true",
@@ -171,6 +216,8 @@ def main():
     parser.add_argument("--ffmpeg-libdir", type=pathlib.Path,
                         help="folder of the build machine's FFmpeg 5.1 shared libraries, "
                              "to check the lists against")
+    parser.add_argument("--stripped", action="store_true",
+                        help="the DLL is stripped and links to its .debug file beside it")
     args = parser.parse_args()
 
     ffmpeg_lists = {f"{p.stem}.dll": read_export_list(p)
@@ -179,10 +226,12 @@ def main():
         sys.exit(f"no *.exports lists in {args.exports_dir}")
     checks = Checks()
     pe = pefile.PE(str(args.dll))
-    check_machine(pe, checks)
+    check_machine(pe, args.target, checks)
     check_exports(pe, checks)
     check_imports(pe, checks, ffmpeg_lists, args.ffmpeg_used)
     check_version_record(pe, checks)
+    if args.stripped:
+        check_debug_link(pe, args.dll, checks)
     if args.ffmpeg_libdir:
         check_lists_against_ffmpeg(ffmpeg_lists, args.ffmpeg_libdir, checks)
     print(f"{checks.passed} passed, {checks.failed} failed")

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-/* Linked the way 32-bit MSVC links (lld-link with /SAFESEH, no C runtime)
- * against the bundle's 7318JPEGZoom.lib: exits with 0 when the import
+/* Linked the way MSVC links (lld-link, with /SAFESEH at 32 bits, no C
+ * runtime) against the bundle's 7318JPEGZoom.lib: exits with 0 when the import
  * resolves and gives a bound that holds the 627-byte stream of an 8 x 8 frame. */
 #include "zoom_api.h"
 
