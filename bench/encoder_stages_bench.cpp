@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "jpegenc/segment_writers.h"
 #include "jpegenc/stream_bound.h"
 #include "jpegenc/stream_frame.h"
+#include "kernels/kernel_table.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_yuy2_in_place.h"
 
@@ -282,7 +284,7 @@ void BM_Fast_WholeEncode(benchmark::State& state) {
   const Bytes frame = MakeFrame(Width(state), Height(state), Noise(state));
   Bytes output(static_cast<size_t>(MaxStreamBytes(Width(state), Height(state))));
   int32_t length = 0;
-  const SimdLevel level = static_cast<SimdLevel>(state.range(3));
+  const SimdLevel level = kKernelTables[state.range(3)].level;
   for (auto _ : state) {
     EncodeYuy2ToJpeg(frame.data(), Width(state), Height(state), output.data(),
                      static_cast<int32_t>(output.size()), length, level);
@@ -330,7 +332,9 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 void SizesAndLevels(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"w", "h", "noise", "level"})->Unit(benchmark::kMillisecond);
-  for (int level = 0; level <= static_cast<int>(DetectSimdLevel()); ++level) {
+  // The index of each level of the kernel table that this CPU runs.
+  for (int level = 0; level < static_cast<int>(std::size(kKernelTables)); ++level) {
+    if (!RunsOn(kKernelTables[level].level, DetectSimdLevel())) continue;
     for (int noise : {0, 1}) {
       for (const auto& size : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
         bench->Args({size.first, size.second, noise, level});

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "decode/pack_kernels.h"
 #include "support/target_attributes.h"
 
 #if defined(JPEGZOOM_X86)
@@ -35,6 +36,8 @@ void InterleaveRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, i
     }
   }
 }
+
+}  // namespace
 
 void InterleaveRowPortable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
                            uint8_t* out) {
@@ -102,26 +105,7 @@ void FillBlackPixelsNeon(uint8_t* row, int32_t begin, int32_t end) {
 }
 #endif
 
-// Pixels [0, columns) of a frame row from Y, U and V rows (a null u stands
-// for neutral chroma), and pixels [begin, end) of a row made black.
-struct PackKernels {
-  void (*interleaveRow)(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
-                        uint8_t* out);
-  void (*fillBlack)(uint8_t* row, int32_t begin, int32_t end);
-};
-
-PackKernels SelectPackKernels(SimdLevel level) {
-#if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kSse2 && level <= SimdLevel::kAvx512) {
-    return {InterleaveRowSse2, FillBlackPixelsSse2};
-  }
-#elif defined(JPEGZOOM_ARM64)
-  if (level == SimdLevel::kNeon) return {InterleaveRowNeon, FillBlackPixelsNeon};
-#else
-  (void)level;
-#endif
-  return {InterleaveRowPortable, FillBlackPixelsScalar};
-}
+namespace {
 
 // Frame row i takes chroma row i / 2 of a 4:2:0 picture and chroma row i of a
 // 4:2:2 one; pixel pair m takes chroma column m.

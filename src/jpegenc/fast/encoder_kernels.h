@@ -17,9 +17,8 @@ struct EncoderKernels {
   bool operator==(const EncoderKernels&) const = default;
 };
 
-// The one place that maps a level to kernels. `level` must not exceed what
-// DetectSimdLevel() reports; a level without kernels of its own gets those
-// of the next lower level.
+// The kernels of `level` (at most CpuSimdLevel()), as the kernel table
+// (kernels/kernel_table.h) pairs them.
 EncoderKernels SelectEncoderKernels(SimdLevel level);
 
 }  // namespace jpegzoom
