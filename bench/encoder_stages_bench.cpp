@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/split_yuy2_to_planar422.h"
+#include "jpegenc/encoder_state_tables.h"
 #include "peer_pipeline.h"
 #include "jpegenc/block_coder.h"
 #include "jpegenc/fast/encoder_kernels.h"

@@ -12,6 +12,7 @@
 
 #include "api/frame_pipeline.h"
 #include "api/reference_frame_pipeline.h"
+#include "jpegenc/encoder_state_tables.h"
 #include "simd_levels.h"
 #include "api/split_yuy2_to_planar422.h"
 #include "jpegenc/block_coder.h"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "jpegenc/encoder_state_tables.h"
 #include "jpegenc/fast/encoder_kernels.h"
 #include "simd_levels.h"
 #include "jpegenc/forward_dct.h"

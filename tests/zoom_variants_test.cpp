@@ -383,7 +383,9 @@ TEST(ZoomVariants, DefaultEntryMatchesReference) {
   ExactFrame expected = input.Copy();
   ExactFrame actual = input.Copy();
   ZoomYuy2InPlace(expected.bytes.get(), 1922, 17, {0, 0, 961, 0});
-  ASSERT_EQ(ZoomYuy2InPlaceFast(actual.bytes.get(), 1922, 17, {0, 0, 961, 0}), 0);
+  ASSERT_EQ(
+      ZoomYuy2InPlaceAtLevel(actual.bytes.get(), 1922, 17, {0, 0, 961, 0}, DetectSimdLevel()),
+      0);
   EXPECT_TRUE(actual == expected);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "jpegenc/encoder_state_tables.h"
 #include "jpegenc/jpeg_encoder.h"
 
 #include <cstddef>
