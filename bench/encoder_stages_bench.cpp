@@ -11,22 +11,22 @@
 #include <random>
 #include <vector>
 
-#include "api/split_yuy2_to_planar422.h"
-#include "jpegenc/encoder_state_tables.h"
-#include "peer_pipeline.h"
-#include "jpegenc/block_coder.h"
-#include "jpegenc/fast/encoder_kernels.h"
-#include "jpegenc/fast/quantized_scan_coder.h"
-#include "jpegenc/fast/yuy2_jpeg_encoder.h"
+#include "jpegenc/encoder_kernels.h"
 #include "jpegenc/forward_dct.h"
-#include "jpegenc/jpeg_encoder.h"
-#include "jpegenc/plane_preparation.h"
+#include "jpegenc/quantized_scan_coder.h"
 #include "jpegenc/segment_writers.h"
 #include "jpegenc/stream_bound.h"
 #include "jpegenc/stream_frame.h"
+#include "jpegenc/yuy2_jpeg_encoder.h"
 #include "kernels/kernel_table.h"
+#include "peer_pipeline.h"
+#include "reference/block_coder.h"
+#include "reference/encoder_state_tables.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/plane_preparation.h"
+#include "reference/split_yuy2_to_planar422.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "support/cpu_features.h"
-#include "zoom/zoom_yuy2_in_place.h"
 
 extern "C" {
 #include <jpeglib.h>

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "api/split_yuy2_to_planar422.h"
 #include "bench_frames.h"
 #include "kernels/kernel_table.h"
 #include "peer_pipeline.h"
+#include "reference/split_yuy2_to_planar422.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "run_benchmarks.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_yuy2_fast.h"
-#include "zoom/zoom_yuy2_in_place.h"
 
 namespace jpegzoom::bench {
 namespace {

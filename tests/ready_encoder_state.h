@@ -2,8 +2,8 @@
 #ifndef JPEGZOOM_TESTS_READY_ENCODER_STATE_H
 #define JPEGZOOM_TESTS_READY_ENCODER_STATE_H
 
-#include "jpegenc/encoder_state_tables.h"
 #include "jpegenc/jpeg_encoder_state.h"
+#include "reference/encoder_state_tables.h"
 
 namespace jpegzoom {
 

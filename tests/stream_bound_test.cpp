@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "jpegenc/encoder_state_tables.h"
 #include "jpegenc/forward_dct.h"
-#include "jpegenc/jpeg_encoder.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
 #include "jpegenc/mcu_bound.h"
-#include "jpegenc/scan_encoder.h"
 #include "jpegenc/stream_bound.h"
+#include "reference/encoder_state_tables.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/scan_encoder.h"
 #include "zoom_api.h"
 
 namespace jpegzoom {

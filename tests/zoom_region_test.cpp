@@ -16,12 +16,12 @@
 
 #include "api/expand_limited_range.h"
 #include "api/region_request.h"
-#include "api/split_yuy2_to_planar422.h"
 #include "jpeg_test_support.h"
-#include "jpegenc/jpeg_encoder.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/split_yuy2_to_planar422.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "support/heap_buffer.h"
 #include "test_pictures.h"
-#include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
 extern "C" {

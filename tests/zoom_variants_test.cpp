@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "reference/zoom_yuy2_in_place.h"
 #include "simd_levels.h"
 #include "support/cpu_features.h"
+#include "zoom/dyadic/zoom_dyadic_rows.h"
+#include "zoom/dyadic/zoom_dyadic_shuffle_plan.h"
 #include "zoom/zoom_columns.h"
-#include "zoom/zoom_dyadic_rows.h"
-#include "zoom/zoom_dyadic_shuffle_plan.h"
 #include "zoom/zoom_read_area.h"
 #include "zoom/zoom_yuy2_fast.h"
-#include "zoom/zoom_yuy2_in_place.h"
 
 namespace jpegzoom {
 namespace {

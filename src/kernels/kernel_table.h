@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "decode/pack_kernels.h"
-#include "jpegenc/fast/encoder_kernels.h"
+#include "jpegenc/encoder_kernels.h"
 #include "support/cpu_features.h"
 #include "support/target_attributes.h"
 #include "zoom/zoom_kernels.h"

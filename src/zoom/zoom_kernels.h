@@ -3,8 +3,8 @@
 #define JPEGZOOM_ZOOM_ZOOM_KERNELS_H
 
 #include "support/cpu_features.h"
-#include "zoom/zoom_dyadic_rows.h"
-#include "zoom/zoom_row_kernels.h"
+#include "zoom/dyadic/zoom_dyadic_rows.h"
+#include "zoom/general/zoom_row_kernels.h"
 
 namespace jpegzoom {
 

@@ -8,10 +8,10 @@
 #include "support/function_ref.h"
 #include "support/heap_buffer.h"
 #include "support/typed_storage.h"
+#include "zoom/dyadic/zoom_dyadic_rows.h"
+#include "zoom/general/zoom_row_kernels.h"
 #include "zoom/zoom_columns.h"
-#include "zoom/zoom_dyadic_rows.h"
 #include "zoom/zoom_kernels.h"
-#include "zoom/zoom_row_kernels.h"
 #include "zoom/zoom_window.h"
 
 namespace jpegzoom {
