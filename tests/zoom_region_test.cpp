@@ -813,9 +813,11 @@ TEST(ZoomLibraryInfo, MatchesTheWindowsVersionRecord) {
   }
   for (const char* key : {"FileVersion", "ProductVersion"}) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(record, match,
-                                  std::regex("\"" + std::string(key) + R"re(",\s*"([^"]*)")re")))
-        << key;
+    // Built up in steps: gcc 12 sees an overlap that is not there in "..." + std::string.
+    std::string pattern = "\"";
+    pattern += key;
+    pattern += R"re(",\s*"([^"]*)")re";
+    ASSERT_TRUE(std::regex_search(record, match, std::regex(pattern))) << key;
     EXPECT_EQ(match[1].str(), spaced) << key;
   }
 }

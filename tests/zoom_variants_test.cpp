@@ -164,7 +164,9 @@ TEST(ZoomReadArea, NothingOutsideItReachesTheZoomedFrame) {
   ForNoiseFramesAndCrops(1222, [](const ExactFrame& input, int32_t width, int32_t height,
                                   int32_t crop, std::mt19937& rng) {
     const ZoomReadArea area = ZoomReadAreaOf({0, 0, crop, 0}, width, height);
-    if (crop == width) EXPECT_TRUE(area.columns == width && area.rows == height);
+    if (crop == width) {
+      EXPECT_TRUE(area.columns == width && area.rows == height);
+    }
     if (crop <= width / 3 && width >= 98 && height >= 17) {
       EXPECT_TRUE(area.columns < width && area.rows < height) << crop;
     }
