@@ -21,9 +21,17 @@ struct PackKernels {
   FillBlackKernel fillBlack;
 };
 
+// The chroma of a black pixel, and of the rows of a grey picture.
+inline constexpr uint8_t kNeutralChroma = 0x80;
+
 // The kernels of `level` (at most CpuSimdLevel()), as the kernel table
 // (kernels/kernel_table.h) pairs them.
 PackKernels SelectPackKernels(SimdLevel level);
+
+// Pixels [begin, columns) of the same, one at a time: the tail that the
+// vector kernels leave.
+void InterleaveRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t begin,
+                         int32_t columns, uint8_t* out);
 
 void InterleaveRowPortable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
                            uint8_t* out);

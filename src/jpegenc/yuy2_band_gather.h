@@ -17,6 +17,12 @@ using GatherYuy2BandFn = void (*)(const uint8_t* const rows[8], int32_t width,
                                   int32_t blockColumns, uint8_t* yBlocks, uint8_t* cbBlocks,
                                   uint8_t* crBlocks);
 
+// Blocks from `firstBlock` on, one sample at a time; handles the right edge,
+// which the vector kernels leave to it.
+void GatherBlocksScalar(const uint8_t* const rows[8], int32_t width, int32_t firstBlock,
+                        int32_t blockColumns, uint8_t* yBlocks, uint8_t* cbBlocks,
+                        uint8_t* crBlocks);
+
 void GatherYuy2BandPortable(const uint8_t* const rows[8], int32_t width, int32_t blockColumns,
                             uint8_t* yBlocks, uint8_t* cbBlocks, uint8_t* crBlocks);
 
