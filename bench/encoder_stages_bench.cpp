@@ -7,23 +7,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
-#include "api/split_yuy2_to_planar422.h"
-#include "peer_pipeline.h"
-#include "jpegenc/block_coder.h"
-#include "jpegenc/fast/encoder_kernels.h"
-#include "jpegenc/fast/quantized_scan_coder.h"
-#include "jpegenc/fast/yuy2_jpeg_encoder.h"
+#include "jpegenc/encoder_kernels.h"
 #include "jpegenc/forward_dct.h"
-#include "jpegenc/jpeg_encoder.h"
-#include "jpegenc/plane_preparation.h"
+#include "jpegenc/quantized_scan_coder.h"
 #include "jpegenc/segment_writers.h"
 #include "jpegenc/stream_bound.h"
 #include "jpegenc/stream_frame.h"
+#include "jpegenc/yuy2_jpeg_encoder.h"
+#include "kernels/kernel_table.h"
+#include "peer_pipeline.h"
+#include "reference/block_coder.h"
+#include "reference/encoder_state_tables.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/plane_preparation.h"
+#include "reference/split_yuy2_to_planar422.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "support/cpu_features.h"
-#include "zoom/zoom_yuy2_in_place.h"
 
 extern "C" {
 #include <jpeglib.h>
@@ -282,7 +285,7 @@ void BM_Fast_WholeEncode(benchmark::State& state) {
   const Bytes frame = MakeFrame(Width(state), Height(state), Noise(state));
   Bytes output(static_cast<size_t>(MaxStreamBytes(Width(state), Height(state))));
   int32_t length = 0;
-  const SimdLevel level = static_cast<SimdLevel>(state.range(3));
+  const SimdLevel level = kKernelTables[state.range(3)].level;
   for (auto _ : state) {
     EncodeYuy2ToJpeg(frame.data(), Width(state), Height(state), output.data(),
                      static_cast<int32_t>(output.size()), length, level);
@@ -330,7 +333,9 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 void SizesAndLevels(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"w", "h", "noise", "level"})->Unit(benchmark::kMillisecond);
-  for (int level = 0; level <= static_cast<int>(DetectSimdLevel()); ++level) {
+  // The index of each level of the kernel table that this CPU runs.
+  for (int level = 0; level < static_cast<int>(std::size(kKernelTables)); ++level) {
+    if (!RunsOn(kKernelTables[level].level, DetectSimdLevel())) continue;
     for (int noise : {0, 1}) {
       for (const auto& size : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
         bench->Args({size.first, size.second, noise, level});

@@ -25,15 +25,15 @@
 #include <tuple>
 #include <vector>
 
-#include "api/split_yuy2_to_planar422.h"
 #include "bench_frames.h"
 #include "counting_heap.h"
-#include "jpegenc/jpeg_encoder.h"
 #include "peer_pipeline.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/split_yuy2_to_planar422.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "run_benchmarks.h"
 #include "support/heap_buffer.h"
 #include "zoom/zoom_window.h"
-#include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
 namespace jpegzoom::bench {

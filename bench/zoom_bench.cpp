@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "api/split_yuy2_to_planar422.h"
 #include "bench_frames.h"
+#include "kernels/kernel_table.h"
 #include "peer_pipeline.h"
+#include "reference/split_yuy2_to_planar422.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "run_benchmarks.h"
 #include "support/cpu_features.h"
 #include "zoom/zoom_yuy2_fast.h"
-#include "zoom/zoom_yuy2_in_place.h"
 
 namespace jpegzoom::bench {
 namespace {
@@ -108,9 +109,9 @@ int main(int argc, char** argv) {
     }
     // At cropWidth = width the fast zoom returns at once (the identity); its
     // untimed frame restores would dominate the run.
-    for (SimdLevel level : {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2,
-                            SimdLevel::kAvx512, SimdLevel::kNeon}) {
-      if (LimitSimdLevel(DetectSimdLevel(), SimdLevelName(level)) != level) continue;
+    for (const KernelTable& table : kKernelTables) {
+      const SimdLevel level = table.level;
+      if (!RunsOn(level, DetectSimdLevel())) continue;
       if (c.cropWidth == c.width) continue;
       benchmark::RegisterBenchmark(
           (std::string("Zoom/") + SimdLevelName(level) + "/" + c.Name()).c_str(),

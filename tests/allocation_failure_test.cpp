@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "reference/zoom_yuy2_in_place.h"
 #include "support/heap_buffer.h"
 #include "test_pictures.h"
-#include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
 namespace jpegzoom {

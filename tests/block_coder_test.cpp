@@ -6,7 +6,7 @@
 
 #include "bit_string.h"
 #include "ready_encoder_state.h"
-#include "jpegenc/block_coder.h"
+#include "reference/block_coder.h"
 
 namespace jpegzoom {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <type_traits>
 
-#include "ready_encoder_state.h"
-#include "jpegenc/fast/scan_code_tables.h"
 #include "jpegenc/fixed_quant_tables.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
+#include "jpegenc/scan_code_tables.h"
+#include "ready_encoder_state.h"
 
 namespace jpegzoom {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ready_encoder_state.h"
-#include "jpegenc/jpeg_encoder.h"
-#include "jpegenc/scan_encoder.h"
 #include "jpegenc/segment_writers.h"
+#include "ready_encoder_state.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/scan_encoder.h"
 #include "zoom_api.h"
 
 namespace jpegzoom {

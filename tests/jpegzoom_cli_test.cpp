@@ -524,7 +524,9 @@ TEST_P(JpegzoomWindows, OutputIsTheRegionExportsForTheWindow) {
   const auto expected = ZoomRegionWithLibrary(c.jpeg ? Bytes{} : frame, jpeg, c.window, kWidth, kHeight);
   ASSERT_FALSE(expected.jpeg.empty());
   EXPECT_EQ(ReadBytes(Path("out.jpg")), expected.jpeg);
-  if (!c.jpeg) EXPECT_EQ(ReadBytes(Path("out.yuy2")), expected.frame);
+  if (!c.jpeg) {
+    EXPECT_EQ(ReadBytes(Path("out.yuy2")), expected.frame);
+  }
   const Bytes corner = c.jpeg ? ZoomJpegWithLibrary(jpeg, c.window.cropWidth, kWidth, kHeight)
                               : ZoomWithLibrary(frame, c.window.cropWidth, kWidth, kHeight).jpeg;
   if (c.window.left / 2 == 0 && c.window.top == 0) {

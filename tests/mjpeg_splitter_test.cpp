@@ -207,7 +207,9 @@ TEST(SplitJpegStream, RandomDataGivesOrderedFramesWithinBounds) {
       ASSERT_LE(frame.offset + frame.length, data.size()) << round;
       ASSERT_EQ(data[frame.offset], 0xFF) << round;
       ASSERT_EQ(data[frame.offset + 1], 0xD8) << round;
-      if (!frame.hasFrameHeader) ASSERT_EQ(frame.width + frame.height, 0) << round;
+      if (!frame.hasFrameHeader) {
+        ASSERT_EQ(frame.width + frame.height, 0) << round;
+      }
       end = frame.offset + frame.length;
     }
   }

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "jpegenc/plane_preparation.h"
+#include "reference/plane_preparation.h"
 
 namespace jpegzoom {
 namespace {

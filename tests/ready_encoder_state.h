@@ -3,6 +3,7 @@
 #define JPEGZOOM_TESTS_READY_ENCODER_STATE_H
 
 #include "jpegenc/jpeg_encoder_state.h"
+#include "reference/encoder_state_tables.h"
 
 namespace jpegzoom {
 

@@ -6,12 +6,13 @@
 
 #include <vector>
 
-#include "jpegenc/fast/encoder_kernels.h"
-#include "simd_levels.h"
+#include "jpegenc/encoder_kernels.h"
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/jpeg_encoder_state.h"
+#include "reference/encoder_state_tables.h"
+#include "reference/zoom_yuy2_in_place.h"
+#include "simd_levels.h"
 #include "zoom/zoom_yuy2_fast.h"
-#include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
 namespace jpegzoom {

@@ -4,21 +4,18 @@
 
 #include <vector>
 
+#include "kernels/kernel_table.h"
 #include "support/cpu_features.h"
 
 namespace jpegzoom {
 
-// The portable level and every level of this CPU's architecture up to the
-// one the calls run at (DetectSimdLevel(), so JPEGZOOM_SIMD narrows a run).
+// The levels of the kernel table that run on this CPU, up to the one the
+// calls run at (DetectSimdLevel(), so JPEGZOOM_SIMD narrows a run).
 inline std::vector<SimdLevel> LevelsToTest() {
   const SimdLevel top = DetectSimdLevel();
-  std::vector<SimdLevel> levels{SimdLevel::kPortable};
-  if (top == SimdLevel::kNeon) {
-    levels.push_back(SimdLevel::kNeon);
-    return levels;
-  }
-  for (SimdLevel level : {SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
-    if (level <= top) levels.push_back(level);
+  std::vector<SimdLevel> levels;
+  for (const KernelTable& table : kKernelTables) {
+    if (RunsOn(table.level, top)) levels.push_back(table.level);
   }
   return levels;
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "api/split_yuy2_to_planar422.h"
+#include "reference/split_yuy2_to_planar422.h"
 
 namespace jpegzoom {
 namespace {

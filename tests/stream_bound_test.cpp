@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "jpegenc/forward_dct.h"
-#include "jpegenc/jpeg_encoder.h"
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
 #include "jpegenc/mcu_bound.h"
-#include "jpegenc/scan_encoder.h"
 #include "jpegenc/stream_bound.h"
+#include "reference/encoder_state_tables.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/scan_encoder.h"
 #include "zoom_api.h"
 
 namespace jpegzoom {
@@ -24,6 +25,20 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 constexpr uint8_t kGuard = 0xC3;
+
+enum class BlockKind { kLuma, kChroma };
+
+const BlockBound& BoundOf(BlockKind kind) {
+  return kind == BlockKind::kLuma ? kLumaBound : kChromaBound;
+}
+
+// The bound's largest magnitude of a quantised coefficient at zigzag position
+// k (1..63) of a block, whatever its samples; for k = 0 of a DC difference
+// between two blocks.
+int32_t CoefficientLimit(BlockKind kind, int32_t k) { return BoundOf(kind).limit[k]; }
+
+// The bound's most bits of one coded block.
+int32_t WorstBlockBits(BlockKind kind) { return BoundOf(kind).bits; }
 
 // The block whose coefficient (u, v) is as large as a block can make it: 127
 // where the basis is positive, -128 where it is negative.

@@ -5,8 +5,8 @@
 
 #include "api/argument_contract.h"
 #include "api/frame_pipeline.h"
-#include "api/reference_frame_pipeline.h"
 #include "decode/decode_jpeg_to_yuy2.h"
+#include "reference/reference_frame_pipeline.h"
 #include "zoom_api.h"
 
 namespace jpegzoom::testing {

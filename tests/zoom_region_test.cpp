@@ -16,12 +16,12 @@
 
 #include "api/expand_limited_range.h"
 #include "api/region_request.h"
-#include "api/split_yuy2_to_planar422.h"
 #include "jpeg_test_support.h"
-#include "jpegenc/jpeg_encoder.h"
+#include "reference/jpeg_encoder.h"
+#include "reference/split_yuy2_to_planar422.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "support/heap_buffer.h"
 #include "test_pictures.h"
-#include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
 extern "C" {
@@ -88,12 +88,7 @@ Expected ReferenceRegion(Bytes frame, int32_t width, int32_t height, Window w, b
   EXPECT_EQ(ZoomYuy2InPlace(frame.data(), width, height,
                             ZoomWindow{w.left, w.top, w.left + w.cropWidth, 0}),
             0);
-  if (limited) {
-    for (size_t i = 0; i < frame.size(); i += 2) {
-      frame[i] = ExpandLimitedLuma(frame[i]);
-      frame[i + 1] = ExpandLimitedChroma(frame[i + 1]);
-    }
-  }
+  if (limited) ExpandLimitedRange(frame.data(), frame.size());
   const size_t pixels = static_cast<size_t>(width) * height;
   Bytes y(pixels), u(pixels / 2), v(pixels / 2);
   SplitYuy2ToPlanar422(frame.data(), width, height, y.data(), u.data(), v.data());
@@ -326,8 +321,12 @@ TEST(ZoomRegion, LimitedRangeExpandsTheZoomedFrame) {
   for (const Case c :
        {Case{0, 0, 0}, Case{16, 0, 0}, Case{17, 1, 2}, Case{126, 128, 126}, Case{128, 130, 128},
         Case{235, 255, 250}, Case{240, 255, 255}, Case{255, 255, 255}}) {
-    EXPECT_EQ(ExpandLimitedLuma(c.in), c.luma) << int{c.in};
-    EXPECT_EQ(ExpandLimitedChroma(c.in), c.chroma) << int{c.in};
+    uint8_t pixels[4] = {c.in, c.in, c.in, c.in};  // Y U Y V
+    ExpandLimitedRange(pixels, sizeof pixels);
+    EXPECT_EQ(pixels[0], c.luma) << int{c.in};
+    EXPECT_EQ(pixels[1], c.chroma) << int{c.in};
+    EXPECT_EQ(pixels[2], c.luma) << int{c.in};
+    EXPECT_EQ(pixels[3], c.chroma) << int{c.in};
   }
   const Size size{96, 40};
   const Bytes frame = Frame(size, 5);
@@ -814,9 +813,11 @@ TEST(ZoomLibraryInfo, MatchesTheWindowsVersionRecord) {
   }
   for (const char* key : {"FileVersion", "ProductVersion"}) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(record, match,
-                                  std::regex("\"" + std::string(key) + R"re(",\s*"([^"]*)")re")))
-        << key;
+    // Built up in steps: gcc 12 sees an overlap that is not there in "..." + std::string.
+    std::string pattern = "\"";
+    pattern += key;
+    pattern += R"re(",\s*"([^"]*)")re";
+    ASSERT_TRUE(std::regex_search(record, match, std::regex(pattern))) << key;
     EXPECT_EQ(match[1].str(), spaced) << key;
   }
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zoom/zoom_yuy2_in_place.h"
+#include "reference/zoom_yuy2_in_place.h"
 
 namespace jpegzoom {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "reference/zoom_yuy2_in_place.h"
 #include "simd_levels.h"
 #include "support/cpu_features.h"
+#include "zoom/dyadic/zoom_dyadic_rows.h"
+#include "zoom/dyadic/zoom_dyadic_shuffle_plan.h"
 #include "zoom/zoom_columns.h"
-#include "zoom/zoom_dyadic_rows.h"
-#include "zoom/zoom_dyadic_shuffle_plan.h"
 #include "zoom/zoom_read_area.h"
 #include "zoom/zoom_yuy2_fast.h"
-#include "zoom/zoom_yuy2_in_place.h"
 
 namespace jpegzoom {
 namespace {
@@ -164,7 +164,9 @@ TEST(ZoomReadArea, NothingOutsideItReachesTheZoomedFrame) {
   ForNoiseFramesAndCrops(1222, [](const ExactFrame& input, int32_t width, int32_t height,
                                   int32_t crop, std::mt19937& rng) {
     const ZoomReadArea area = ZoomReadAreaOf({0, 0, crop, 0}, width, height);
-    if (crop == width) EXPECT_TRUE(area.columns == width && area.rows == height);
+    if (crop == width) {
+      EXPECT_TRUE(area.columns == width && area.rows == height);
+    }
     if (crop <= width / 3 && width >= 98 && height >= 17) {
       EXPECT_TRUE(area.columns < width && area.rows < height) << crop;
     }
@@ -383,7 +385,9 @@ TEST(ZoomVariants, DefaultEntryMatchesReference) {
   ExactFrame expected = input.Copy();
   ExactFrame actual = input.Copy();
   ZoomYuy2InPlace(expected.bytes.get(), 1922, 17, {0, 0, 961, 0});
-  ASSERT_EQ(ZoomYuy2InPlaceFast(actual.bytes.get(), 1922, 17, {0, 0, 961, 0}), 0);
+  ASSERT_EQ(
+      ZoomYuy2InPlaceAtLevel(actual.bytes.get(), 1922, 17, {0, 0, 961, 0}, DetectSimdLevel()),
+      0);
   EXPECT_TRUE(actual == expected);
 }
 

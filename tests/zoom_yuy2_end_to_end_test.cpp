@@ -7,8 +7,8 @@
 
 #include "ffmpeg_reference_decoder.h"
 #include "jpeg_test_support.h"
+#include "reference/zoom_yuy2_in_place.h"
 #include "test_pictures.h"
-#include "zoom/zoom_yuy2_in_place.h"
 #include "zoom_api.h"
 
 namespace jpegzoom {

@@ -34,10 +34,6 @@ constexpr SampleMap kChroma = BuildMap(128, 224, 128);
 
 }  // namespace
 
-uint8_t ExpandLimitedLuma(uint8_t y) { return kLuma[y]; }
-
-uint8_t ExpandLimitedChroma(uint8_t c) { return kChroma[c]; }
-
 void ExpandLimitedRange(uint8_t* frame, std::size_t bytes) {
   // Y U Y V: luma at even offsets, chroma at odd ones.
   for (std::size_t i = 0; i + 1 < bytes; i += 2) {

@@ -7,13 +7,10 @@
 
 namespace jpegzoom {
 
-// Limited-range samples (Y 16..235, U and V 16..240) mapped to full range:
+// Expands every sample of a YUY2 frame of `bytes` bytes (a multiple of 4)
+// from limited range (Y 16..235, U and V 16..240) to full range:
 // Y' = round((Y - 16) x 255 / 219), C' = round((C - 128) x 255 / 224) + 128,
 // halves away from zero, clamped into 0..255. Exact integer arithmetic.
-uint8_t ExpandLimitedLuma(uint8_t y);
-uint8_t ExpandLimitedChroma(uint8_t c);
-
-// Expands every sample of a YUY2 frame of `bytes` bytes (a multiple of 4).
 void ExpandLimitedRange(uint8_t* frame, std::size_t bytes);
 
 }  // namespace jpegzoom

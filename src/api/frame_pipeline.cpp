@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "api/frame_pipeline.h"
 
-#include "jpegenc/fast/yuy2_jpeg_encoder.h"
+#include "jpegenc/yuy2_jpeg_encoder.h"
 #include "zoom/zoom_yuy2_fast.h"
 
 namespace jpegzoom {

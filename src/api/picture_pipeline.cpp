@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "decode/picture_row_ring.h"
-#include "jpegenc/fast/yuy2_jpeg_encoder.h"
+#include "jpegenc/yuy2_jpeg_encoder.h"
 #include "zoom/zoom_read_area.h"
 #include "zoom/zoom_row_writer.h"
 

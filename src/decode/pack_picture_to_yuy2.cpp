@@ -5,122 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
-#include "support/target_attributes.h"
-
-#if defined(JPEGZOOM_X86)
-#include <emmintrin.h>
-#elif defined(JPEGZOOM_ARM64)
-#include <arm_neon.h>
-#endif
+#include "decode/pack_kernels.h"
 
 namespace jpegzoom {
 namespace {
 
-constexpr uint8_t kNeutralChroma = 0x80;
-
 const uint8_t* PlaneRow(const PictureView& picture, int plane, int32_t row) {
   return picture.planes[plane] + static_cast<std::ptrdiff_t>(row) * picture.strides[plane];
-}
-
-// Pixels [begin, columns) of a row: luma, then U for even and V for odd
-// pixels; a null u stands for neutral chroma.
-void InterleaveRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t begin,
-                         int32_t columns, uint8_t* out) {
-  for (int32_t j = begin; j < columns; ++j) {
-    out[2 * j] = y[j];
-    if (u == nullptr) {
-      out[2 * j + 1] = kNeutralChroma;
-    } else {
-      out[2 * j + 1] = (j % 2 == 0) ? u[j / 2] : v[(j - 1) / 2];
-    }
-  }
-}
-
-void InterleaveRowPortable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
-                           uint8_t* out) {
-  InterleaveRowScalar(y, u, v, 0, columns, out);
-}
-
-void FillBlackPixelsScalar(uint8_t* row, int32_t begin, int32_t end) {
-  for (int32_t j = begin; j < end; ++j) {
-    row[2 * j] = 0x00;
-    row[2 * j + 1] = kNeutralChroma;
-  }
-}
-
-#if defined(JPEGZOOM_X86)
-// Sixteen pixels a step, the rest one by one.
-JPEGZOOM_TARGET("sse2")
-void InterleaveRowSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
-                       uint8_t* out) {
-  int32_t j = 0;
-  const __m128i neutral = _mm_set1_epi8(static_cast<char>(kNeutralChroma));
-  for (; j + 16 <= columns; j += 16) {
-    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j));
-    __m128i chroma = neutral;
-    if (u != nullptr) {
-      chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + j / 2)),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + j / 2)));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), _mm_unpacklo_epi8(luma, chroma));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j + 16),
-                     _mm_unpackhi_epi8(luma, chroma));
-  }
-  InterleaveRowScalar(y, u, v, j, columns, out);
-}
-
-JPEGZOOM_TARGET("sse2") void FillBlackPixelsSse2(uint8_t* row, int32_t begin, int32_t end) {
-  int32_t j = begin;
-  const __m128i black = _mm_set1_epi16(static_cast<short>(kNeutralChroma << 8));
-  for (; j + 8 <= end; j += 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * j), black);
-  }
-  FillBlackPixelsScalar(row, j, end);
-}
-#endif
-
-#if defined(JPEGZOOM_ARM64)
-void InterleaveRowNeon(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
-                       uint8_t* out) {
-  int32_t j = 0;
-  for (; j + 16 <= columns; j += 16) {
-    uint8x16x2_t pixels;
-    pixels.val[0] = vld1q_u8(y + j);
-    pixels.val[1] = u == nullptr ? vdupq_n_u8(kNeutralChroma)
-                                 : vzip1q_u8(vcombine_u8(vld1_u8(u + j / 2), vdup_n_u8(0)),
-                                             vcombine_u8(vld1_u8(v + j / 2), vdup_n_u8(0)));
-    vst2q_u8(out + 2 * j, pixels);
-  }
-  InterleaveRowScalar(y, u, v, j, columns, out);
-}
-
-void FillBlackPixelsNeon(uint8_t* row, int32_t begin, int32_t end) {
-  int32_t j = begin;
-  const uint16x8_t black = vdupq_n_u16(kNeutralChroma << 8);
-  for (; j + 8 <= end; j += 8) vst1q_u8(row + 2 * j, vreinterpretq_u8_u16(black));
-  FillBlackPixelsScalar(row, j, end);
-}
-#endif
-
-// Pixels [0, columns) of a frame row from Y, U and V rows (a null u stands
-// for neutral chroma), and pixels [begin, end) of a row made black.
-struct PackKernels {
-  void (*interleaveRow)(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t columns,
-                        uint8_t* out);
-  void (*fillBlack)(uint8_t* row, int32_t begin, int32_t end);
-};
-
-PackKernels SelectPackKernels(SimdLevel level) {
-#if defined(JPEGZOOM_X86)
-  if (level >= SimdLevel::kSse2 && level <= SimdLevel::kAvx512) {
-    return {InterleaveRowSse2, FillBlackPixelsSse2};
-  }
-#elif defined(JPEGZOOM_ARM64)
-  if (level == SimdLevel::kNeon) return {InterleaveRowNeon, FillBlackPixelsNeon};
-#else
-  (void)level;
-#endif
-  return {InterleaveRowPortable, FillBlackPixelsScalar};
 }
 
 // Frame row i takes chroma row i / 2 of a 4:2:0 picture and chroma row i of a

@@ -66,9 +66,6 @@ constexpr void BuildDivisors(const uint8_t* quant, float* divisors) {
   }
 }
 
-// The divisors of both of the state's quantisation tables.
-void BuildDivisorTables(JpegEncoderState& state);
-
 // Number of bits of |value| for magnitudes below 2048, else 0.
 constexpr uint8_t Category(int16_t value) {
   const int32_t v = value;
@@ -78,9 +75,6 @@ constexpr uint8_t Category(int16_t value) {
   for (int32_t rest = m; rest != 0; rest >>= 1) ++bits;
   return bits;
 }
-
-// Fills categoryTable through categoryOfValue, which must already point at entry 2048.
-void BuildCategoryTable(JpegEncoderState& state);
 
 // Canonical code assignment, stored at the index of each symbol.
 constexpr void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, HuffmanCode* codes) {
@@ -97,11 +91,6 @@ constexpr void BuildHuffmanCodes(const uint8_t* bits, const uint8_t* values, Huf
     code = static_cast<uint16_t>(code << 1);
   }
 }
-
-// All of the above in the encoder's order: quantisation, divisors, categories,
-// then the four code tables.
-void BuildQuantAndCategoryTables(JpegEncoderState& state);
-void BuildAllHuffmanCodes(JpegEncoderState& state);
 
 }  // namespace jpegzoom
 

@@ -5,18 +5,6 @@
 #include "jpegenc/segment_writers.h"
 
 namespace jpegzoom {
-namespace {
-
-const BlockBound& BoundOf(BlockKind kind) {
-  return kind == BlockKind::kLuma ? kLumaBound : kChromaBound;
-}
-
-}  // namespace
-
-int32_t CoefficientLimit(BlockKind kind, int32_t k) { return BoundOf(kind).limit[k]; }
-
-int32_t WorstBlockBits(BlockKind kind) { return BoundOf(kind).bits; }
-
 int64_t MaxStreamBytes(int32_t width, int32_t height) {
   // Headers, the data of every padded MCU at its worst completed to whole
   // bytes by the flush, each byte possibly stuffed, EOI.

@@ -21,14 +21,6 @@ int32_t WriteStreamHeaders(const uint8_t* lumaQuant, const uint8_t* chromaQuant,
   return WriteSosSegment(output, position);
 }
 
-int32_t BeginStream(JpegEncoderState& state, uint8_t* output, int32_t width, int32_t height) {
-  ResetEncoderState(state);
-  BuildQuantAndCategoryTables(state);
-  const int32_t position = WriteStreamHeaders(state.lumaQuant, state.chromaQuant, output, width, height);
-  BuildAllHuffmanCodes(state);
-  return position;
-}
-
 bool EndStream(JpegEncoderState& state, uint8_t* output, int32_t position, int32_t capacity,
                int32_t& length) {
   uint8_t flushed[2];

@@ -17,10 +17,6 @@ inline constexpr int32_t kEoiBytes = 2;
 int32_t WriteStreamHeaders(const uint8_t* lumaQuant, const uint8_t* chromaQuant, uint8_t* output,
                            int32_t width, int32_t height);
 
-// Resets the state, builds every table and writes SOI up to the end of SOS in
-// the encoder's order. Returns the position behind the headers.
-int32_t BeginStream(JpegEncoderState& state, uint8_t* output, int32_t width, int32_t height);
-
 // Completes the pending bits and appends EOI, and stores the stream length.
 // Returns false, writing nothing at or past `capacity` and leaving `length`
 // as it was, when they do not fit.

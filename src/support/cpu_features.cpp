@@ -53,10 +53,6 @@ SimdLevel X86Level() {
 constexpr SimdLevel kNamedLevels[] = {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2,
                                       SimdLevel::kAvx512, SimdLevel::kNeon};
 
-bool IsX86Level(SimdLevel level) {
-  return level == SimdLevel::kSse2 || level == SimdLevel::kAvx2 || level == SimdLevel::kAvx512;
-}
-
 }  // namespace
 
 SimdLevel CpuSimdLevel() {
@@ -72,26 +68,12 @@ SimdLevel CpuSimdLevel() {
 SimdLevel LimitSimdLevel(SimdLevel cpu, const char* request) {
   if (request == nullptr) return cpu;
   for (SimdLevel named : kNamedLevels) {
-    if (std::strcmp(request, SimdLevelName(named)) != 0) continue;
-    if (named == SimdLevel::kPortable) return named;
-    // x86 levels are ordered; a request from another architecture is ignored.
-    if (IsX86Level(named) && IsX86Level(cpu)) return named < cpu ? named : cpu;
-    return cpu;
+    // A request of another architecture, or above the CPU, is ignored.
+    if (std::strcmp(request, SimdLevelName(named)) == 0 && RunsOn(named, cpu)) return named;
   }
   return cpu;
 }
 
 SimdLevel DetectSimdLevel() { return LimitSimdLevel(CpuSimdLevel(), std::getenv("JPEGZOOM_SIMD")); }
-
-const char* SimdLevelName(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::kPortable: return "portable";
-    case SimdLevel::kSse2: return "sse2";
-    case SimdLevel::kAvx2: return "avx2";
-    case SimdLevel::kAvx512: return "avx512";
-    case SimdLevel::kNeon: return "neon";
-  }
-  return "portable";
-}
 
 }  // namespace jpegzoom

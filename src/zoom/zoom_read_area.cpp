@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "zoom/zoom_row_kernels.h"
+#include "zoom/general/zoom_row_kernels.h"
 
 namespace jpegzoom {
 

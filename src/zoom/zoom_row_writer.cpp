@@ -49,35 +49,11 @@ RunStep StepBetween(const RowPlan& upper, const RowPlan& lower) {
 
 }  // namespace
 
-// The one place where the instruction set picks the kernels.
-ZoomRowWriter::Kernels ZoomRowWriter::SelectKernels(SimdLevel level) {
-#if defined(JPEGZOOM_X86)
-  if (level == SimdLevel::kAvx512) {
-    return {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
-            ZoomRowRunAvx512};
-  }
-  if (level == SimdLevel::kAvx2) {
-    return {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
-            ZoomRowRunAvx2};
-  }
-  if (level == SimdLevel::kSse2) {
-    return {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}, ZoomRowRunSse2};
-  }
-#elif defined(JPEGZOOM_ARM64)
-  if (level == SimdLevel::kNeon) {
-    return {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}, ZoomRowRunNeon};
-  }
-#else
-  (void)level;
-#endif
-  return {ZoomRowScalar, {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar}, nullptr};
-}
-
 ZoomRowWriter::ZoomRowWriter(int32_t width, int32_t height, const ZoomWindow& window,
                              SimdLevel level)
     : width_(width),
       height_(height),
-      kernels_(SelectKernels(level)),
+      kernels_(SelectZoomKernels(level)),
       step_(ZoomStep(window, width)),
       dyadicBits_(DyadicStepBits(step_)),
       plans_(static_cast<std::size_t>(height)),

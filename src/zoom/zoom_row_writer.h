@@ -8,9 +8,10 @@
 #include "support/function_ref.h"
 #include "support/heap_buffer.h"
 #include "support/typed_storage.h"
+#include "zoom/dyadic/zoom_dyadic_rows.h"
+#include "zoom/general/zoom_row_kernels.h"
 #include "zoom/zoom_columns.h"
-#include "zoom/zoom_dyadic_rows.h"
-#include "zoom/zoom_row_kernels.h"
+#include "zoom/zoom_kernels.h"
 #include "zoom/zoom_window.h"
 
 namespace jpegzoom {
@@ -73,16 +74,9 @@ class ZoomRowWriter {
   void WriteRowsDown(int32_t first, int32_t count, SourceRowFn source, uint8_t* const* outs);
 
  private:
-  struct Kernels {
-    ZoomRowKernel vectorRow;
-    DyadicKernels dyadic;
-    ZoomRowRunKernel vectorRun;  // or none
-  };
-  static Kernels SelectKernels(SimdLevel level);
-
   int32_t width_;
   int32_t height_;
-  Kernels kernels_;
+  ZoomKernels kernels_;
   double step_;
   int32_t dyadicBits_;
   HeapArray<RowPlan> plans_;

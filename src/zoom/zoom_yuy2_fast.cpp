@@ -119,8 +119,4 @@ int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, Zo
   return ZoomYuy2AtLevel(frame, frame, width, height, window, level);
 }
 
-int32_t ZoomYuy2InPlaceFast(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window) {
-  return ZoomYuy2InPlaceAtLevel(frame, width, height, window, DetectSimdLevel());
-}
-
 }  // namespace jpegzoom

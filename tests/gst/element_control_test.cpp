@@ -93,7 +93,9 @@ TEST_P(ElementControl, AZoomRampNarrowsTheWindowFrameByFrame) {
   std::set<int> widths;
   for (size_t i = 0; i < 60; ++i) {
     const Window window = WindowOf(run.frameMessages[i]);
-    if (i > 0) EXPECT_LE(window.cropWidth, WindowOf(run.frameMessages[i - 1]).cropWidth) << i;
+    if (i > 0) {
+      EXPECT_LE(window.cropWidth, WindowOf(run.frameMessages[i - 1]).cropWidth) << i;
+    }
     widths.insert(window.cropWidth);
   }
   EXPECT_EQ(WindowOf(run.frameMessages.front()).cropWidth, kWidth);

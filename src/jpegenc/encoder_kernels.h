@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef JPEGZOOM_JPEGENC_FAST_ENCODER_KERNELS_H
+#define JPEGZOOM_JPEGENC_FAST_ENCODER_KERNELS_H
+
+#include "jpegenc/quantized_block.h"
+#include "jpegenc/yuy2_band_gather.h"
+#include "support/cpu_features.h"
+
+namespace jpegzoom {
+
+// The row kernels of the fast encoder for one instruction-set level. Every
+// level produces the same samples and coefficients.
+struct EncoderKernels {
+  GatherYuy2BandFn gatherBand;
+  DctQuantizeBlocksFn dctQuantize;
+  DctQuantizeBlocksFn dctQuantizeWidened;  // for the gathered chroma blocks
+  bool operator==(const EncoderKernels&) const = default;
+};
+
+// The kernels of `level` (at most CpuSimdLevel()), as the kernel table
+// (kernels/kernel_table.h) pairs them.
+EncoderKernels SelectEncoderKernels(SimdLevel level);
+
+}  // namespace jpegzoom
+
+#endif

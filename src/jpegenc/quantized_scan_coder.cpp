@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "jpegenc/quantized_scan_coder.h"
+
+#include <cstring>
+
+#include "jpegenc/mcu_bound.h"
+
+namespace jpegzoom {
+namespace {
+
+// The coded bytes of an MCU before stuffing (kMaxMcuBytes counts each byte
+// twice), with room for the up to 7 bits pending before it and for the
+// 8-byte store that reaches past the last byte.
+constexpr int32_t kMaxMcuDataBytes = kMaxMcuBytes / 2 + 16;
+
+// MCUs are coded into a buffer of this size on the stack and leave it,
+// stuffed, whenever it may not hold another.
+constexpr int32_t kStagingBytes = 4096 + kMaxMcuDataBytes;
+
+#if defined(__GNUC__) || defined(__clang__)
+#define JPEGZOOM_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define JPEGZOOM_ALWAYS_INLINE inline
+#endif
+
+inline uint64_t LowestSetBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<uint32_t>(__builtin_ctzll(bits));
+#else
+  uint64_t n = 0;
+  while ((bits & 1) == 0) {
+    bits >>= 1;
+    ++n;
+  }
+  return n;
+#endif
+}
+
+inline void StoreBigEndian(uint8_t* at, uint64_t word) {
+#if defined(__GNUC__) || defined(__clang__)
+  if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) word = __builtin_bswap64(word);
+  std::memcpy(at, &word, 8);
+#else
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
+#endif
+}
+
+// Copies `count` coded bytes to the output at `position` with a 0x00 behind
+// every 0xFF. Returns the new position, or -1 when that would reach past
+// `capacity`; nothing is written at or past it.
+int32_t PutStuffed(const uint8_t* data, std::size_t count, uint8_t* output, int32_t position,
+                   int32_t capacity) {
+  const uint8_t* const end = data + count;
+  while (data < end) {
+    const void* marker = std::memchr(data, 0xFF, static_cast<std::size_t>(end - data));
+    const uint8_t* const next = marker ? static_cast<const uint8_t*>(marker) + 1 : end;
+    const int32_t run = static_cast<int32_t>(next - data);
+    const int32_t stuffing = marker ? 1 : 0;
+    if (run + stuffing > capacity - position) return -1;
+    std::memcpy(output + position, data, static_cast<std::size_t>(run));
+    position += run;
+    if (marker) output[position++] = 0x00;
+    data = next;
+  }
+  return position;
+}
+
+// Bits are appended at the low end of a 64-bit word and leave it as whole
+// bytes on Flush, eight of them stored at once and the write pointer moved by
+// the complete ones, so that no branch depends on how full the word is; the
+// bytes are stuffed later, on their way to the output. Callers keep at most
+// 64 bits pending: Flush after every second symbol (26 bits at most each, 7
+// left behind by Flush).
+struct BitSink {
+  uint8_t* at;     // the next byte to write
+  uint64_t bits;   // the low `count` bits are pending, oldest highest; above them, stale bits
+  uint64_t count;
+
+  // `code` holds `length` bits and nothing above them.
+  JPEGZOOM_ALWAYS_INLINE void Put(uint32_t code, uint64_t length) {
+    bits = (bits << length) | code;
+    count += length;
+  }
+
+  // Needs count >= 1, which holds after any symbol since every code has a bit.
+  JPEGZOOM_ALWAYS_INLINE void Flush() {
+    StoreBigEndian(at, bits << (64 - count));
+    at += count >> 3;
+    count &= 7;
+  }
+
+  // The same where nothing may be pending (count 0 to 63): at the end of a
+  // block and before ZRL codes.
+  JPEGZOOM_ALWAYS_INLINE void FlushAny() {
+    StoreBigEndian(at, (bits << 1) << (63 - count));
+    at += count >> 3;
+    count &= 7;
+  }
+
+  // Symbol s of `codes` followed by the amplitude bits of `value`, a
+  // valueBits entry of s's category (0 for EOB and ZRL); the category bits of
+  // both cancel.
+  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t value) {
+    Put(codes.shiftedCode[s] ^ value, codes.totalLength[s]);
+  }
+};
+
+// The valueBits entry of a value, indexed by the value itself.
+inline const uint32_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
+
+// Puts the AC symbol of the coefficient at zigzag position i, the previous
+// nonzero one being at `last`; leaves at most 33 bits pending when it found
+// at most 33.
+JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanCodeTables& tables,
+                                        const SymbolCodes& acCodes, uint64_t i, uint64_t& last,
+                                        BitSink& sink) {
+  // AC values lie within -1023..1023.
+  const uint32_t entry = ValueBitsOf(tables)[block.natural[naturalOfZigzag.index[i]]];
+  // 16 * run + category, which reaches 256 only for runs of 16 and more.
+  uint64_t symbol = 16 * (i - last - 1) + (entry >> kCategoryShift);
+  last = i;
+  if (symbol >= 256) [[unlikely]] {
+    // Up to three ZRL codes of 11 bits: room made before and after them.
+    sink.FlushAny();
+    for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
+    sink.Flush();
+  }
+  sink.PutSymbol(acCodes, symbol, entry);
+}
+
+// Works on a copy of the sink so that the bit state stays in registers.
+JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
+                                                 const ScanCodeTables& tables,
+                                                 const SymbolCodes& dcCodes,
+                                                 const SymbolCodes& acCodes, int16_t& predictor,
+                                                 BitSink& blockSink) {
+  BitSink sink = blockSink;
+  const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
+  predictor = block.natural[0];
+  // DC differences lie within -2047..2047.
+  const uint32_t dc = ValueBitsOf(tables)[diff];
+  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc);
+
+  // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
+  // the first AC one.
+  uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
+  uint64_t last = 0;
+  while (rest != 0) {
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
+    rest &= rest - 1;
+    sink.Flush();
+    if (rest == 0) break;
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
+    rest &= rest - 1;
+  }
+  if (last < 63) sink.PutSymbol(acCodes, 0, 0);
+  sink.FlushAny();
+  blockSink = sink;
+}
+
+inline void EncodeMcu(const ScanCodeTables& tables, const QuantizedBlock& y,
+                      const QuantizedBlock& cb, const QuantizedBlock& cr, int16_t* predictors,
+                      BitSink& sink) {
+  EncodeQuantizedBlock(y, tables, tables.dcLuma, tables.acLuma, predictors[0], sink);
+  EncodeQuantizedBlock(cb, tables, tables.dcChroma, tables.acChroma, predictors[1], sink);
+  EncodeQuantizedBlock(cr, tables, tables.dcChroma, tables.acChroma, predictors[2], sink);
+}
+
+}  // namespace
+
+ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
+                     uint8_t* output, int32_t position, int32_t capacity) {
+  const int32_t pendingCount = 7 - state.bitPosition;
+  return ScanCursor{output,
+                    position,
+                    capacity,
+                    static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
+                    pendingCount,
+                    {0, 0, 0},
+                    &tables};
+}
+
+bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
+                         const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
+  const ScanCodeTables& tables = *cursor.tables;
+  uint8_t staging[kStagingBytes];
+  BitSink sink{staging, cursor.pendingBits, static_cast<uint64_t>(cursor.pendingCount)};
+  int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
+  int32_t position = cursor.position;
+  for (int32_t k = 0; k < count && position >= 0; ++k) {
+    EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
+    if (sink.at - staging > kStagingBytes - kMaxMcuDataBytes || k == count - 1) {
+      position = PutStuffed(staging, static_cast<std::size_t>(sink.at - staging), cursor.output,
+                            position, cursor.capacity);
+      sink.at = staging;
+    }
+  }
+  if (position < 0) return false;
+  cursor.position = position;
+  cursor.pendingBits = sink.bits;
+  cursor.pendingCount = static_cast<int32_t>(sink.count);
+  for (int c = 0; c < 3; ++c) cursor.predictors[c] = predictors[c];
+  return true;
+}
+
+void FinishScan(JpegEncoderState& state, ScanCursor& cursor) {
+  // Every MCU ends flushed: fewer than 8 bits are pending, none of them due.
+  const int32_t pendingCount = cursor.pendingCount;
+  const uint32_t low = static_cast<uint32_t>(cursor.pendingBits) & ((1u << pendingCount) - 1);
+  state.bitBuffer = static_cast<uint8_t>(low << (8 - pendingCount));
+  state.bitPosition = static_cast<int8_t>(7 - pendingCount);
+  cursor.pendingCount = 0;
+  cursor.pendingBits = 0;
+}
+
+}  // namespace jpegzoom

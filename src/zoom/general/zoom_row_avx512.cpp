@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The general zoom's AVX-512 row kernel: each component's eight blends in one
+// register of eight doubles, with the grouping of Blend.
+#include "zoom/general/zoom_row_kernels.h"
+
+#if defined(JPEGZOOM_X86)
+#include <immintrin.h>
+
+#include <utility>
+
+#include "zoom/general/zoom_row_eight_avx2.h"
+
+namespace jpegzoom {
+namespace {
+
+// AVX-512 F, VL, BW and DQ without FMA, which would fuse products and sums.
+#define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx512f,avx512vl,avx512bw,avx512dq")
+
+// Conversions between eight 32-bit lanes and doubles (truncating), in the
+// zero-masking forms: the unmasked ones trip GCC 12's uninitialised-value
+// warning in its own header.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512d ToDoubles(__m256i lanes) {
+  return _mm512_maskz_cvtepi32_pd(0xFF, lanes);
+}
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m256i Truncate(__m512d t) {
+  return _mm512_maskz_cvttpd_epi32(0xFF, t);
+}
+
+struct Blends {
+  struct Weights {
+    __m512d fy;
+    __m512d wy;
+  };
+  JPEGZOOM_KERNEL_TARGET static Weights RowWeights(double fy, double wy) {
+    return {_mm512_set1_pd(fy), _mm512_set1_pd(wy)};
+  }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i Blend8(
+      __m256i p00, __m256i p10, __m256i p01, __m256i p11, const double* fx, const double* wx,
+      const Weights& w) {
+    const __m512d fxv = _mm512_loadu_pd(fx);
+    const __m512d wxv = _mm512_loadu_pd(wx);
+    __m512d t = _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p10), w.wy), fxv);
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p00), w.wy), wxv));
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p01), wxv), w.fy));
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p11), w.fy), fxv));
+    return Truncate(t);
+  }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendHorizontal8(
+      __m256i p00, __m256i p10, const double* fx, const double* wx) {
+    return Truncate(
+        _mm512_add_pd(_mm512_mul_pd(ToDoubles(p10), _mm512_loadu_pd(fx)),
+                      _mm512_mul_pd(ToDoubles(p00), _mm512_loadu_pd(wx))));
+  }
+};
+
+#include "zoom/general/zoom_row_run-inl.h"
+#include "zoom/general/zoom_row_eight-inl.h"
+
+#undef JPEGZOOM_KERNEL_TARGET
+
+}  // namespace
+
+void ZoomRowAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
+                   const ZoomRowSources& row, uint8_t* out) {
+  ZoomRowEight(columns, begin, end, row, out);
+}
+
+void ZoomRowRunAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
+                  const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
+  ZoomRowRun<EightColumns>(columns, begin, end, rows, count, shared, outs);
+}
+
+}  // namespace jpegzoom
+
+#endif
