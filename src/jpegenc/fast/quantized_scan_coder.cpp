@@ -114,9 +114,9 @@ inline const int8_t* CategoryLess16Of(const ScanCodeTables& tables) {
   return tables.categoryLess16 + 2048;
 }
 
-// For zigzag position i, the natural index of its coefficient and 16 * i:
-// loads, which the coder has to spare, where shifts would take the ALUs that
-// bound it.
+// For zigzag position i, the natural index of its coefficient and 16 * i,
+// the latter a load in place of a shift: this loop has more room for loads
+// than for arithmetic.
 inline constexpr struct ZigzagSteps {
   uint8_t natural[64];
   uint16_t sixteenTimes[64];
