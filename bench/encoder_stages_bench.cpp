@@ -248,6 +248,37 @@ void BM_Reference_EntropyCode(benchmark::State& state) {
   SetCounters(state, Width(state), Height(state), position);
 }
 
+// The Huffman symbols a frame's scan codes: per block its DC symbol, one per
+// nonzero AC coefficient, a ZRL per 16 zeros before one and the EOB unless
+// the last coefficient is nonzero.
+int64_t CountSymbols(const Coefficients& coefficients) {
+  int64_t symbols = 0;
+  for (const std::vector<ZigzagBlock>& component : coefficients.zigzag) {
+    for (const ZigzagBlock& block : component) {
+      int32_t run = 0;
+      symbols += 1;
+      for (int i = 1; i < 64; ++i) {
+        if (block.values[i] == 0) {
+          ++run;
+          continue;
+        }
+        symbols += 1 + run / 16;
+        run = 0;
+      }
+      if (run > 0) symbols += 1;
+    }
+  }
+  return symbols;
+}
+
+// Symbols per frame and the time per symbol beside the frame counters.
+void SetSymbolCounters(benchmark::State& state, int64_t symbols) {
+  state.counters["symbols"] = static_cast<double>(symbols);
+  state.counters["time/symbol"] = benchmark::Counter(
+      static_cast<double>(symbols),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_Fast_EntropyCode(benchmark::State& state) {
   const Coefficients coefficients = FrameCoefficients(state);
   ScanCodeTables codeTables;
@@ -265,6 +296,7 @@ void BM_Fast_EntropyCode(benchmark::State& state) {
     benchmark::DoNotOptimize(output.data());
   }
   SetCounters(state, Width(state), Height(state), position);
+  SetSymbolCounters(state, CountSymbols(coefficients));
 }
 
 void BM_Reference_WholeEncode(benchmark::State& state) {

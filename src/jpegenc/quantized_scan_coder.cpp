@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "jpegenc/quantized_scan_coder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "jpegenc/mcu_bound.h"
@@ -23,9 +24,17 @@ constexpr int32_t kStagingBytes = 4096 + kMaxMcuDataBytes;
 #define JPEGZOOM_ALWAYS_INLINE inline
 #endif
 
+// Needs bits != 0.
 inline uint64_t LowestSetBit(uint64_t bits) {
-#if defined(__GNUC__) || defined(__clang__)
-  return static_cast<uint32_t>(__builtin_ctzll(bits));
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+  // tzcnt, or bsf on CPUs before it: the same for nonzero bits. The zeroed
+  // destination breaks the false dependency some CPUs give it, and the
+  // result needs no widening, which GCC adds to __builtin_ctzll's.
+  uint64_t n = 0;
+  __asm__("rep bsf %1, %0" : "+r"(n) : "r"(bits) : "cc");
+  return n;
+#elif defined(__GNUC__) || defined(__clang__)
+  return static_cast<uint64_t>(__builtin_ctzll(bits));
 #else
   uint64_t n = 0;
   while ((bits & 1) == 0) {
@@ -82,17 +91,11 @@ struct BitSink {
     count += length;
   }
 
-  // Needs count >= 1, which holds after any symbol since every code has a bit.
+  // The rotation brings the pending bits to the top and the stale ones below
+  // them, into bytes past the complete ones, which the next Flush overwrites
+  // and nothing reads before. Any count from 0 to 63 will do.
   JPEGZOOM_ALWAYS_INLINE void Flush() {
-    StoreBigEndian(at, bits << (64 - count));
-    at += count >> 3;
-    count &= 7;
-  }
-
-  // The same where nothing may be pending (count 0 to 63): at the end of a
-  // block and before ZRL codes.
-  JPEGZOOM_ALWAYS_INLINE void FlushAny() {
-    StoreBigEndian(at, (bits << 1) << (63 - count));
+    StoreBigEndian(at, std::rotr(bits, static_cast<int>(count)));
     at += count >> 3;
     count &= 7;
   }
@@ -105,23 +108,42 @@ struct BitSink {
   }
 };
 
-// The valueBits entry of a value, indexed by the value itself.
+// The valueBits and categoryLess16 entries of a value, indexed by the value itself.
 inline const uint32_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
+inline const int8_t* CategoryLess16Of(const ScanCodeTables& tables) {
+  return tables.categoryLess16 + 2048;
+}
 
-// Puts the AC symbol of the coefficient at zigzag position i, the previous
-// nonzero one being at `last`; leaves at most 33 bits pending when it found
-// at most 33.
+// For zigzag position i, the natural index of its coefficient and 16 * i,
+// the latter a load in place of a shift: this loop has more room for loads
+// than for arithmetic.
+inline constexpr struct ZigzagSteps {
+  uint8_t natural[64];
+  uint16_t sixteenTimes[64];
+  constexpr ZigzagSteps() : natural(), sixteenTimes() {
+    for (int i = 0; i < 64; ++i) {
+      natural[i] = naturalOfZigzag.index[i];
+      sixteenTimes[i] = static_cast<uint16_t>(16 * i);
+    }
+  }
+} zigzagSteps;
+
+// Puts the AC symbol of the coefficient at zigzag position i, `before` being
+// 16 times the position of the previous nonzero one; leaves at most 33 bits
+// pending when it found at most 33.
 JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanCodeTables& tables,
-                                        const SymbolCodes& acCodes, uint64_t i, uint64_t& last,
+                                        const SymbolCodes& acCodes, uint64_t i, uint64_t& before,
                                         BitSink& sink) {
   // AC values lie within -1023..1023.
-  const uint32_t entry = ValueBitsOf(tables)[block.natural[naturalOfZigzag.index[i]]];
+  const int16_t value = block.natural[zigzagSteps.natural[i]];
+  const uint64_t position = zigzagSteps.sixteenTimes[i];
   // 16 * run + category, which reaches 256 only for runs of 16 and more.
-  uint64_t symbol = 16 * (i - last - 1) + (entry >> kCategoryShift);
-  last = i;
+  uint64_t symbol = position + static_cast<uint64_t>(CategoryLess16Of(tables)[value]) - before;
+  before = position;
+  const uint32_t entry = ValueBitsOf(tables)[value];
   if (symbol >= 256) [[unlikely]] {
     // Up to three ZRL codes of 11 bits: room made before and after them.
-    sink.FlushAny();
+    sink.Flush();
     for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
     sink.Flush();
   }
@@ -144,17 +166,17 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
   // the first AC one.
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
-  uint64_t last = 0;
+  uint64_t before = 0;
   while (rest != 0) {
-    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), before, sink);
     rest &= rest - 1;
     sink.Flush();
     if (rest == 0) break;
-    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), last, sink);
+    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), before, sink);
     rest &= rest - 1;
   }
-  if (last < 63) sink.PutSymbol(acCodes, 0, 0);
-  sink.FlushAny();
+  if (before < 16 * 63) sink.PutSymbol(acCodes, 0, 0);
+  sink.Flush();
   blockSink = sink;
 }
 

@@ -24,9 +24,13 @@ struct SymbolCodes {
 
 // Everything the coder looks up per coefficient: for every value from -2048
 // to 2047 (entry 2048 being the value 0) its category above kCategoryShift
-// and its amplitude bits below, and the symbol codes of each component.
+// and its amplitude bits below; the category less 16 on its own (the coder
+// adds 16 times the step from the previous nonzero coefficient to get the
+// symbol, and a load costs it less than taking the category out of the
+// entry); and the symbol codes of each component.
 struct ScanCodeTables {
   uint32_t valueBits[4096];
+  int8_t categoryLess16[4096];
   SymbolCodes dcLuma;
   SymbolCodes acLuma;
   SymbolCodes dcChroma;

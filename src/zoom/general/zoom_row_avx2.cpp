@@ -64,6 +64,100 @@ struct Blends {
 #include "zoom/general/zoom_row_run-inl.h"
 #include "zoom/general/zoom_row_eight-inl.h"
 
+// The row-run kernel's own AVX2 step. Four doubles a register leave too few
+// registers to hold two source rows' samples for all three components, and
+// the compiler spilled them. Here a step stages each source row's samples as
+// 32-bit lanes on the stack once (the conversions to doubles then read them
+// from there, which needs no lane extraction), blends one component and half
+// at a time with the source rows taken top down, each row's sum in a register
+// of its own, and stages the truncated values for the stores at the end. Each
+// row's products and sums are those of Blend, in its order: a row's upper
+// terms come from an earlier source row than its lower ones.
+template <int32_t kRows, uint32_t kShared>
+struct RunShape {
+  // The index among the step's source rows of row r's upper row.
+  static constexpr int32_t UpperSource(int32_t r) {
+    int32_t source = 0;
+    for (int32_t q = 1; q <= r; ++q) source += ((kShared >> (q - 1)) & 1) != 0 ? 0 : 1;
+    return source;
+  }
+  static constexpr int32_t kSources = UpperSource(kRows - 1) + 2;
+};
+
+// The sample kinds of each component, left and right.
+constexpr int32_t kLeftKind[3] = {kLumaLeft, kULeft, kVLeft};
+constexpr int32_t kRightKind[3] = {kLumaRight, kURight, kVRight};
+
+template <int32_t kRows, uint32_t kShared>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRunStaged(const ZoomColumns& c, int32_t begin, int32_t end,
+                                             const ZoomRowSources* rows, uint8_t* const* outs) {
+  using Shape = RunShape<kRows, kShared>;
+  const uint8_t* sources[Shape::kSources];
+  sources[0] = rows[0].upper;
+  for (int32_t r = 0; r < kRows; ++r) sources[Shape::UpperSource(r) + 1] = rows[r].lower;
+  __m256d fy[kRows], wy[kRows];
+  for (int32_t r = 0; r < kRows; ++r) {
+    fy[r] = _mm256_set1_pd(rows[r].fy);
+    wy[r] = _mm256_set1_pd(rows[r].wy);
+  }
+  for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end; j += 8, group += 2) {
+    alignas(32) int32_t samples[Shape::kSources][kShuffleKinds][8];
+    for (int32_t k = 0; k < Shape::kSources; ++k) {
+      const Samples8 s = LoadSamples8(sources[k], c, j, group);
+      const __m256i kinds[kShuffleKinds] = {s.lumaLeft, s.lumaRight, s.uLeft,
+                                            s.uRight,   s.vLeft,     s.vRight};
+      for (int32_t kind = 0; kind < kShuffleKinds; ++kind) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(samples[k][kind]), kinds[kind]);
+      }
+    }
+    alignas(32) int32_t blended[kRows][3][8];
+    for (int32_t component = 0; component < 3; ++component) {
+      const double* fxs = (component == 0 ? c.lumaFx : c.chromaFx) + j;
+      const double* wxs = (component == 0 ? c.lumaWx : c.chromaWx) + j;
+      for (int32_t half = 0; half < 2; ++half) {
+        const __m256d fx = _mm256_loadu_pd(fxs + 4 * half);
+        const __m256d wx = _mm256_loadu_pd(wxs + 4 * half);
+        const auto widen = [&](int32_t k, int32_t kind) JPEGZOOM_KERNEL_TARGET {
+          return _mm256_cvtepi32_pd(
+              _mm_load_si128(reinterpret_cast<const __m128i*>(samples[k][kind] + 4 * half)));
+        };
+        __m256d t[kRows];
+        for (int32_t k = 0; k < Shape::kSources; ++k) {
+          const __m256d left = widen(k, kLeftKind[component]);
+          const __m256d right = widen(k, kRightKind[component]);
+          for (int32_t r = 0; r < kRows; ++r) {
+            if (Shape::UpperSource(r) == k) {
+              t[r] = _mm256_mul_pd(_mm256_mul_pd(right, wy[r]), fx);
+              t[r] = _mm256_add_pd(t[r], _mm256_mul_pd(_mm256_mul_pd(left, wy[r]), wx));
+            } else if (Shape::UpperSource(r) + 1 == k) {
+              t[r] = _mm256_add_pd(t[r], _mm256_mul_pd(_mm256_mul_pd(left, wx), fy[r]));
+              t[r] = _mm256_add_pd(t[r], _mm256_mul_pd(_mm256_mul_pd(right, fy[r]), fx));
+            }
+          }
+        }
+        for (int32_t r = 0; r < kRows; ++r) {
+          _mm_store_si128(reinterpret_cast<__m128i*>(blended[r][component] + 4 * half),
+                          _mm256_cvttpd_epi32(t[r]));
+        }
+      }
+    }
+    for (int32_t r = 0; r < kRows; ++r) {
+      const auto lanes = [&](int32_t component) JPEGZOOM_KERNEL_TARGET {
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(blended[r][component]));
+      };
+      StorePixelPairs8(outs[r] + 2 * j, lanes(0), lanes(1), lanes(2));
+    }
+  }
+}
+
+template <int32_t kRows, uint32_t kShared>
+struct StagedPass {
+  JPEGZOOM_KERNEL_TARGET static void Run(const ZoomColumns& c, int32_t begin, int32_t end,
+                                         const ZoomRowSources* rows, uint8_t* const* outs) {
+    ZoomRowRunStaged<kRows, kShared>(c, begin, end, rows, outs);
+  }
+};
+
 #undef JPEGZOOM_KERNEL_TARGET
 
 }  // namespace
@@ -75,7 +169,7 @@ void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
 
 void ZoomRowRunAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                   const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
-  ZoomRowRun<EightColumns>(columns, begin, end, rows, count, shared, outs);
+  ZoomRowRunWith<StagedPass>(columns, begin, end, rows, count, shared, outs);
 }
 
 }  // namespace jpegzoom

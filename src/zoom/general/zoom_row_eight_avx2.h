@@ -69,16 +69,16 @@ JPEGZOOM_TARGET("avx2") JPEGZOOM_ALWAYS_INLINE Samples8 LoadSamples8(const uint8
 
 // Stores eight output pixels (four pairs) from their truncated values: the
 // low 8 bits of each, and per pair the two pixels' U and V summed and halved.
+// The values are blends of bytes with weights that sum to 1 (to within a few
+// units in the last place), so they lie in [0, 255] and are their own low 8
+// bits; the packs, which saturate, keep them as they are.
 JPEGZOOM_TARGET("avx2") JPEGZOOM_ALWAYS_INLINE void StorePixelPairs8(uint8_t* out, __m256i y,
                                                                    __m256i u, __m256i v) {
-  const __m256i low = _mm256_set1_epi32(0xFF);
-  u = _mm256_and_si256(u, low);
-  v = _mm256_and_si256(v, low);
-  // Even lanes get the U sum of their pair, odd lanes the V sum.
-  const __m256i uSums = _mm256_add_epi32(u, _mm256_shuffle_epi32(u, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m256i vSums = _mm256_add_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m256i chroma = _mm256_srli_epi32(_mm256_blend_epi32(uSums, vSums, 0xAA), 1);
-  const __m256i words = _mm256_or_si256(_mm256_and_si256(y, low), _mm256_slli_epi32(chroma, 8));
+  // Per 128-bit half: U0..U3 and V0..V3 as 16-bit words, then the sums of
+  // adjacent words, halved: U01, U23, V01, V23; in pair order U01, V01, U23, V23.
+  const __m256i sums = _mm256_madd_epi16(_mm256_packus_epi32(u, v), _mm256_set1_epi16(1));
+  const __m256i chroma = _mm256_shuffle_epi32(_mm256_srli_epi32(sums, 1), _MM_SHUFFLE(3, 1, 2, 0));
+  const __m256i words = _mm256_or_si256(y, _mm256_slli_epi32(chroma, 8));
   // Each lane's 16 bits, in order: the pack works within 128-bit halves.
   const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(words, words), 0x08);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));

@@ -66,31 +66,49 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRunSteps(const ZoomColumns& c, int32_t begin,
   }
 }
 
-template <class Step, int32_t kRows, uint32_t... kPatterns>
+// Runs Pass<kRows, kShared>::Run for the pattern `shared` of kRows rows.
+template <template <int32_t, uint32_t> class Pass, int32_t kRows, uint32_t... kPatterns>
 JPEGZOOM_KERNEL_TARGET void ZoomRowRunOf(uint32_t shared, const ZoomColumns& c, int32_t begin,
                                          int32_t end, const ZoomRowSources* rows,
                                          uint8_t* const* outs,
                                          std::integer_sequence<uint32_t, kPatterns...>) {
-  ((shared == kPatterns ? ZoomRowRunSteps<Step, kRows, kPatterns>(c, begin, end, rows, outs)
-                        : void()),
-   ...);
+  ((shared == kPatterns ? Pass<kRows, kPatterns>::Run(c, begin, end, rows, outs) : void()), ...);
 }
 
-// count from 2 to kMaxRowRun; `shared` as kShared above.
+// A run of `count` rows (2 to kMaxRowRun) by the pass compiled for its
+// length and pattern, `shared` as kShared above.
+template <template <int32_t, uint32_t> class Pass>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRunWith(const ZoomColumns& c, int32_t begin, int32_t end,
+                                           const ZoomRowSources* rows, int32_t count,
+                                           uint32_t shared, uint8_t* const* outs) {
+  static_assert(kMaxRowRun == 4, "one case per run length");
+  switch (count) {
+    case 2:
+      return ZoomRowRunOf<Pass, 2>(shared, c, begin, end, rows, outs,
+                                   std::make_integer_sequence<uint32_t, 2>());
+    case 3:
+      return ZoomRowRunOf<Pass, 3>(shared, c, begin, end, rows, outs,
+                                   std::make_integer_sequence<uint32_t, 4>());
+    default:
+      return ZoomRowRunOf<Pass, 4>(shared, c, begin, end, rows, outs,
+                                   std::make_integer_sequence<uint32_t, 8>());
+  }
+}
+
+template <class Step>
+struct RunStepsOf {
+  template <int32_t kRows, uint32_t kShared>
+  struct Pass {
+    JPEGZOOM_KERNEL_TARGET static void Run(const ZoomColumns& c, int32_t begin, int32_t end,
+                                           const ZoomRowSources* rows, uint8_t* const* outs) {
+      ZoomRowRunSteps<Step, kRows, kShared>(c, begin, end, rows, outs);
+    }
+  };
+};
+
 template <class Step>
 JPEGZOOM_KERNEL_TARGET void ZoomRowRun(const ZoomColumns& c, int32_t begin, int32_t end,
                                        const ZoomRowSources* rows, int32_t count, uint32_t shared,
                                        uint8_t* const* outs) {
-  static_assert(kMaxRowRun == 4, "one case per run length");
-  switch (count) {
-    case 2:
-      return ZoomRowRunOf<Step, 2>(shared, c, begin, end, rows, outs,
-                                   std::make_integer_sequence<uint32_t, 2>());
-    case 3:
-      return ZoomRowRunOf<Step, 3>(shared, c, begin, end, rows, outs,
-                                   std::make_integer_sequence<uint32_t, 4>());
-    default:
-      return ZoomRowRunOf<Step, 4>(shared, c, begin, end, rows, outs,
-                                   std::make_integer_sequence<uint32_t, 8>());
-  }
+  ZoomRowRunWith<RunStepsOf<Step>::template Pass>(c, begin, end, rows, count, shared, outs);
 }
