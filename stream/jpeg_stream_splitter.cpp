@@ -10,6 +10,11 @@ namespace jpegzoom::stream {
 
 using namespace syntax;
 
+namespace {
+// A marker, its length field and the longest payload.
+constexpr uint64_t kLongestSegment = 2 + 65535;
+}  // namespace
+
 JpegStreamSplitter::JpegStreamSplitter(uint64_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
 
 void JpegStreamSplitter::Push(std::span<const uint8_t> bytes) {
@@ -22,6 +27,17 @@ void JpegStreamSplitter::Push(std::span<const uint8_t> bytes) {
   if (drop > 0 && drop >= buffer_.size() / 2) {
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(drop));
     bufferStart_ = keep;
+  }
+  // Doubling, up to the most a frame of the cap can need held (with a
+  // segment the walk waits for, and this piece); straight to that once it is
+  // near, so that the old and the new buffer never add up to more.
+  const size_t needed = buffer_.size() + bytes.size();
+  if (needed > buffer_.capacity()) {
+    const uint64_t mostHeld =
+        maxFrameBytes_ <= UINT64_MAX / 4 ? maxFrameBytes_ + kLongestSegment + bytes.size() : UINT64_MAX;
+    uint64_t grown = 2 * uint64_t{buffer_.capacity()};
+    if (grown > mostHeld / 2) grown = mostHeld;
+    buffer_.reserve(static_cast<size_t>(std::max<uint64_t>(needed, grown)));
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   end_ += bytes.size();

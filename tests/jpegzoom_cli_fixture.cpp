@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <pty.h>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -74,6 +76,45 @@ bool WaitForEntriesOrExit(int watch, pid_t pid, int count) {
   }
   close(childEnded);
   return seen >= count;
+}
+
+namespace {
+
+// Checks `done` each time the child could have moved on, until it holds or
+// the child ends: the pause between checks only spares the processor.
+bool WaitForOrExit(pid_t pid, const std::function<bool()>& done) {
+  const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  EXPECT_GE(childEnded, 0) << std::strerror(errno);
+  bool held = false;
+  for (;;) {
+    if ((held = done())) break;
+    pollfd wait = {childEnded, POLLIN, 0};
+    if (poll(&wait, 1, 1) > 0) break;
+  }
+  close(childEnded);
+  return held || done();
+}
+
+}  // namespace
+
+bool WaitUntilDrainedOrExit(int writeEnd, pid_t pid) {
+  return WaitForOrExit(pid, [writeEnd] {
+    int unread = 0;
+    return ioctl(writeEnd, FIONREAD, &unread) == 0 && unread == 0;
+  });
+}
+
+bool WaitForOpenFileOrExit(pid_t pid, const fs::path& directory) {
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string prefix = fs::canonical(directory).string() + "/";
+  return WaitForOrExit(pid, [&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (!error && target.starts_with(prefix)) return true;
+    }
+    return false;
+  });
 }
 
 Command Tool(std::vector<std::string> args) { return {JPEGZOOM_CLI, std::move(args)}; }

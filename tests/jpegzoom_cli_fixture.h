@@ -36,6 +36,14 @@ int WaitForExit(pid_t pid);
 // long either takes.
 bool WaitForEntriesOrExit(int watch, pid_t pid, int count);
 
+// Blocks until the pipe or FIFO that `writeEnd` writes to holds no unread
+// byte (true) or the child ends first (false).
+bool WaitUntilDrainedOrExit(int writeEnd, pid_t pid);
+
+// Blocks until the child holds a file in `directory` open (true) or ends
+// first (false): a temporary file with or without a name there.
+bool WaitForOpenFileOrExit(pid_t pid, const fs::path& directory);
+
 struct Command {
   std::string program;
   std::vector<std::string> args;

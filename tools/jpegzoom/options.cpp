@@ -229,11 +229,12 @@ SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
 
 Exit codes: 0 done, 2 bad command line or an OUTPUT that is INPUT, 3 input
 missing or unreadable, 4 input not usable (not a JPEG, raw size not a whole
-number of frames, a stream ending inside a frame, frame size unknown or
-changing, a picture larger than the library decodes for the frame), 5 frame
-size the library does not support (odd width, a side over 65535), 6 output
-cannot be written (disk full, broken pipe), 7 the library wrote no stream,
-8 no frame had a picture (see --allow-undecodable).
+number of frames, a stream ending inside a frame, a frame longer than the
+decoder takes (256 MiB), frame size unknown or changing, a picture larger
+than the library decodes for the frame), 5 frame size the library does not
+support (odd width, a side over 65535), 6 output cannot be written (disk full,
+broken pipe), 7 the library wrote no stream, 8 no frame had a picture (see
+--allow-undecodable).
 
 Examples:
   jpegzoom --zoom 2 photo.jpg photo-2x.jpg
