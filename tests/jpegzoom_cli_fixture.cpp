@@ -170,6 +170,24 @@ pid_t JpegzoomTool::Spawn(const Command& command, posix_spawn_file_actions_t* ac
   return pid;
 }
 
+std::string JpegzoomTool::Expanded(const std::string& text) const {
+  std::string expanded;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '@' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\'')) {
+      expanded += (dir_ / "").string();
+    } else {
+      expanded += text[at];
+    }
+  }
+  return expanded;
+}
+
+std::vector<std::string> JpegzoomTool::Expanded(const std::vector<std::string>& args) const {
+  std::vector<std::string> expanded;
+  for (const std::string& arg : args) expanded.push_back(Expanded(arg));
+  return expanded;
+}
+
 RunResult JpegzoomTool::Run(const std::vector<std::string>& args) {
   const fs::path outPath = Path(".stdout"), errPath = Path(".stderr");
   posix_spawn_file_actions_t actions;

@@ -72,6 +72,10 @@ class JpegzoomTool : public ::testing::Test {
   void TearDown() override;
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
+  // `text` with each '@' that starts it, a word or a quotation replaced by
+  // the directory and a slash.
+  std::string Expanded(const std::string& text) const;
+  std::vector<std::string> Expanded(const std::vector<std::string>& args) const;
 
   // Runs the tool with stdout and stderr in files.
   RunResult Run(const std::vector<std::string>& args);

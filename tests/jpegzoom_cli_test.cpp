@@ -142,22 +142,9 @@ TEST_P(JpegzoomErrors, OneLineMessageAndExitCode) {
   fs::create_symlink("a.jpg", Path("link.jpg"));
 
   const ErrorCase& c = GetParam();
-  auto expand = [this](const std::string& text) {
-    std::string expanded;
-    for (size_t at = 0; at < text.size(); ++at) {
-      if (text[at] == '@' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\'')) {
-        expanded += (dir_ / "").string();
-      } else {
-        expanded += text[at];
-      }
-    }
-    return expanded;
-  };
-  std::vector<std::string> args;
-  for (const std::string& arg : c.args) args.push_back(expand(arg));
-  const RunResult result = Run(args);
+  const RunResult result = Run(Expanded(c.args));
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-  EXPECT_NE(result.err.find(expand(c.message)), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(Expanded(c.message)), std::string::npos) << result.err;
   EXPECT_EQ(ReadBytes(Path("a.jpg")), LibraryJpeg(32, 16, 1));
   EXPECT_EQ(ReadBytes(Path("two.yuy2")), PatternYuy2(8, 16, 3));
   EXPECT_TRUE(result.err.starts_with("jpegzoom: ")) << result.err;
@@ -253,6 +240,69 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@nowhere/o.yuy2", "@two.yuy2", "@o.mjpeg"}, 6,
                   "nowhere/o.yuy2: cannot create"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+struct PatternOverInputCase {
+  const char* name;
+  std::vector<std::string> args;  // '@' stands for the directory
+  const char* message;
+};
+
+void PrintTo(const PatternOverInputCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegzoomPatternOverInput : public JpegzoomTool, public ::testing::WithParamInterface<PatternOverInputCase> {};
+
+// A frame pattern names the files of frames still to come; when any of them
+// is an INPUT, by name or through a link, the run is refused before frame 1
+// is written. The directory holds the old frames g-0001.jpg and g-0002.jpg,
+// g-0003.jpg and in.mjpeg (copies of a three-frame stream), g-0007.jpg (a
+// hard link to in.mjpeg), s-5.jpg (a symbolic link to it), z-0002.yuy2 (two
+// 8x8 frames), run-2/out.jpg and an empty directory run-1.
+TEST_P(JpegzoomPatternOverInput, IsRefusedBeforeAnythingIsWritten) {
+  const Bytes old = {'o', 'l', 'd'};
+  const Bytes stream = Concatenated({LibraryJpeg(32, 16, 1), LibraryJpeg(32, 16, 2), LibraryJpeg(32, 16, 3)});
+  WriteBytes(Path("g-0001.jpg"), old);
+  WriteBytes(Path("g-0002.jpg"), old);
+  WriteBytes(Path("g-0003.jpg"), stream);
+  WriteBytes(Path("in.mjpeg"), stream);
+  fs::create_hard_link(Path("in.mjpeg"), Path("g-0007.jpg"));
+  fs::create_symlink("in.mjpeg", Path("s-5.jpg"));
+  WriteBytes(Path("z-0002.yuy2"), PatternYuy2(8, 16, 3));
+  fs::create_directory(Path("run-1"));
+  fs::create_directory(Path("run-2"));
+  WriteBytes(Path("run-2/out.jpg"), LibraryJpeg(32, 16, 4));
+
+  const PatternOverInputCase& c = GetParam();
+  const RunResult result = Run(Expanded(c.args));
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(result.err, "jpegzoom: " + Expanded(c.message) + "; nothing written\n");
+  EXPECT_EQ(ReadBytes(Path("g-0001.jpg")), old);
+  EXPECT_EQ(ReadBytes(Path("g-0002.jpg")), old);
+  EXPECT_EQ(ReadBytes(Path("in.mjpeg")), stream);
+  EXPECT_EQ(ReadBytes(Path("z-0002.yuy2")), PatternYuy2(8, 16, 3));
+  EXPECT_EQ(ReadBytes(Path("run-2/out.jpg")), LibraryJpeg(32, 16, 4));
+  EXPECT_EQ(EntriesBesides({"g-0001.jpg", "g-0002.jpg", "g-0003.jpg", "in.mjpeg", "g-0007.jpg", "s-5.jpg",
+                            "z-0002.yuy2", "run-1", "run-2"}),
+            std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_empty(Path("run-1")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("run-2")), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegzoomPatternOverInput,
+    ::testing::Values(
+        PatternOverInputCase{"InputIsALaterFrame", {"--zoom", "2", "@g-0003.jpg", "@g-%04d.jpg"},
+                             "OUTPUT frame @g-0003.jpg is the same file as INPUT @g-0003.jpg"},
+        PatternOverInputCase{"HardLinkPastTheLastFrame", {"--zoom", "2", "@in.mjpeg", "@g-%04d.jpg"},
+                             "OUTPUT frame @g-0007.jpg is the same file as INPUT @in.mjpeg"},
+        PatternOverInputCase{"SymbolicLink", {"--zoom", "2", "@in.mjpeg", "@s-%d.jpg"},
+                             "OUTPUT frame @s-5.jpg is the same file as INPUT @in.mjpeg"},
+        PatternOverInputCase{"FieldInADirectoryName", {"--zoom", "2", "@run-2/out.jpg", "@run-%d/out.jpg"},
+                             "OUTPUT frame @run-2/out.jpg is the same file as INPUT @run-2/out.jpg"},
+        PatternOverInputCase{"ZoomedFramesPattern",
+                             {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@z-%04d.yuy2", "@z-0002.yuy2",
+                              "@z.mjpeg"},
+                             "--yuy2-out frame @z-0002.yuy2 is the same file as INPUT @z-0002.yuy2"}),
+    [](const ::testing::TestParamInfo<PatternOverInputCase>& info) { return std::string(info.param.name); });
 
 TEST_F(JpegzoomTool, FailedRunLeavesAnExistingOutputAlone) {
   WriteBytes(Path("old.jpg"), Bytes{'o', 'l', 'd'});

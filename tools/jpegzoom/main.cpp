@@ -16,6 +16,8 @@
 #include "ffmpeg_host.h"
 #include "file_identity.h"
 #include "frame_log.h"
+#include "frame_pattern.h"
+#include "frame_pattern_files.h"
 #include "frame_sink.h"
 #include "input_stream.h"
 #include "jpeg_frame_reader.h"
@@ -245,12 +247,21 @@ std::vector<Target> TargetsFor(const Options& options) {
 
 void RefuseOverlaps(const Options& options, const std::vector<Target>& targets) {
   std::vector<NamedFile> files;
+  std::vector<FileIdentity> inputs;
   for (const Target& target : targets) {
     files.push_back({"INPUT", target.input, true});
+    if (std::optional<FileIdentity> input = FileIdentityOf(files.back())) inputs.push_back(*input);
     files.push_back({"OUTPUT", target.output, false});
   }
   if (!options.yuy2Output.empty()) files.push_back({"--yuy2-out", options.yuy2Output, false});
   RefuseSameFiles(files);
+  // A frame pattern names the files of frames still to come.
+  for (const NamedFile& file : files) {
+    std::string plainName;
+    if (const std::optional<FramePattern> pattern = ParseFramePattern(file.path, plainName); pattern && !file.isInput) {
+      RefuseFramePatternOverInputs(*pattern, file.role, inputs);
+    }
+  }
 }
 
 void PrintVersion() {

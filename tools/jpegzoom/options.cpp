@@ -192,7 +192,8 @@ Each input frame gives one JPEG; OUTPUT is
                      only once the whole run succeeded, together with a
                      --yuy2-out file or not at all; a symbolic link is
                      followed and the file it leads to replaced
-OUTPUT and --yuy2-out may be neither INPUT nor each other (exit 2).
+OUTPUT and --yuy2-out may be neither INPUT nor each other, nor name INPUT for
+any frame (exit 2, before anything is written).
 
 Zoom (exactly one):
   --crop-width N     width of the top-left window stretched over the frame,
