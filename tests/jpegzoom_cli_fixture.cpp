@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -55,29 +54,6 @@ ChildExit WaitForChild(pid_t pid) {
 
 int WaitForExit(pid_t pid) { return WaitForChild(pid).code; }
 
-bool WaitForEntriesOrExit(int watch, pid_t pid, int count) {
-  const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  EXPECT_GE(childEnded, 0) << std::strerror(errno);
-  int seen = 0;
-  while (seen < count) {
-    pollfd waits[2] = {{watch, POLLIN, 0}, {childEnded, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if ((waits[0].revents & POLLIN) == 0) break;  // the child ended
-    alignas(inotify_event) char events[4096];
-    const ssize_t got = read(watch, events, sizeof events);
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      ++seen;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  close(childEnded);
-  return seen >= count;
-}
-
 namespace {
 
 // Checks `done` each time the child could have moved on, until it holds or
@@ -104,16 +80,17 @@ bool WaitUntilDrainedOrExit(int writeEnd, pid_t pid) {
   });
 }
 
-bool WaitForOpenFileOrExit(pid_t pid, const fs::path& directory) {
+bool WaitForOpenFilesOrExit(pid_t pid, const fs::path& directory, int count) {
   const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
   const std::string prefix = fs::canonical(directory).string() + "/";
   return WaitForOrExit(pid, [&] {
     std::error_code error;
+    int open = 0;
     for (const auto& entry : fs::directory_iterator(descriptors, error)) {
       const std::string target = fs::read_symlink(entry.path(), error).string();
-      if (!error && target.starts_with(prefix)) return true;
+      if (!error && target.starts_with(prefix)) ++open;
     }
-    return false;
+    return open >= count;
   });
 }
 

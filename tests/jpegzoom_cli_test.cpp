@@ -3,7 +3,6 @@
 // checks its files, messages and exit codes against the library's own calls.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -591,8 +590,7 @@ TEST_F(JpegzoomTool, FrameNotesDoNotRunIntoTheProgressLine) {
 
 class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
 
-// The signal is sent the moment the temporary file appears, which is where a
-// signal could once slip in before the file was registered for removal. The
+// The signal is sent the moment the tool holds its temporary file open. The
 // input, a sparse file of a million black 1920x1080 frames, is hours of
 // work, so the tool is always mid-stream when the signal lands.
 TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
@@ -602,28 +600,26 @@ TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
   const fs::path input = Path("long.yuy2");
   { std::ofstream create(input); }
   fs::resize_file(input, (1ull << 20) * 2 * 1920 * 1080);
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, input.parent_path().c_str(), IN_CREATE), 0);
+  fs::create_directory(Path("out"));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const pid_t pid = SpawnOnly({"--size", "1920x1080", "--zoom", "2", input.string(),
-                               Path("out.mjpeg").string()},
+                               Path("out/out.mjpeg").string()},
                               &actions);
   posix_spawn_file_actions_destroy(&actions);
-  const bool created = WaitForEntriesOrExit(watch, pid, 1);
-  close(watch);
+  const bool created = WaitForOpenFilesOrExit(pid, Path("out"));
   kill(pid, signalNumber);
   EXPECT_EQ(WaitForExit(pid), 128 + signalNumber);
   ASSERT_TRUE(created) << "the tool ended before it created its temporary file";
-  EXPECT_EQ(EntriesBesides({"long.yuy2"}), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_empty(Path("out")));
 }
 
-// Every signal whose default action ends the process, but for the faults
-// (SIGSEGV and its kind), which a healthy run does not receive from outside.
+// Every signal whose default action ends the process, SIGKILL included, but
+// for the faults (SIGSEGV and its kind), which a healthy run does not receive
+// from outside.
 INSTANTIATE_TEST_SUITE_P(Signals, JpegzoomInterrupted,
-                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
+                         ::testing::Values(SIGKILL, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
                                            SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                            SIGPROF, SIGPOLL, SIGPWR, SIGRTMIN, SIGRTMAX),
                          [](const ::testing::TestParamInfo<int>& info) {
@@ -635,6 +631,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, JpegzoomInterrupted,
                            for (size_t i = 1; i < name.size(); ++i) name[i] = static_cast<char>(std::tolower(name[i]));
                            return "Sig" + name;
                          });
+
+// SIGKILL cannot be caught, so only a file without a name leaves nothing
+// behind: here the tool has frame 1's JPEG in its temporary file and waits on
+// a FIFO for frame 2.
+TEST_F(JpegzoomTool, KillWhileWaitingForInputLeavesNoFile) {
+  ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+  fs::create_directory(Path("out"));
+  // Read and write: the tool's open finds a writer, and this one never blocks.
+  const int writeEnd = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writeEnd, 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = SpawnOnly({"--zoom", "2", Path("in.fifo").string(), Path("out/out.mjpeg").string()}, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  const Bytes frames = Concatenated({LibraryJpeg(32, 16, 1), {0xFF, 0xD8}});
+  ASSERT_EQ(write(writeEnd, frames.data(), frames.size()), static_cast<ssize_t>(frames.size()));
+  const bool waiting = WaitUntilDrainedOrExit(writeEnd, pid) && WaitForOpenFilesOrExit(pid, Path("out"));
+  kill(pid, SIGKILL);
+  EXPECT_EQ(WaitForExit(pid), 128 + SIGKILL);
+  close(writeEnd);
+  ASSERT_TRUE(waiting) << "the tool ended before it held frame 1";
+  EXPECT_TRUE(fs::is_empty(Path("out")));
+}
 
 }  // namespace
 }  // namespace jpegzoom::cli
