@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -544,6 +545,36 @@ TEST_F(JpegzoomTool, JpegSizeComesFromItsFrameHeaderUnlessGiven) {
             0);
   EXPECT_EQ(OutputFrames(ReadBytes(Path("given.jpg")), 64, 16).size(), 1u);
   EXPECT_EQ(ReadBytes(Path("given.jpg")), ZoomJpegWithLibrary(jpeg, 32, 64, 16));
+}
+
+// 16384x16384: GetMaxJPEGSize is 3.27 GB, past the library's 32-bit
+// capacity, but the stream fits in it; the tool asks with the largest
+// capacity and gets the stream ZoomJPEGRegion makes with that capacity.
+TEST_F(JpegzoomTool, FrameWhoseBoundPassesTwoGigabytesIsServed) {
+  constexpr int32_t kSide = 16384;
+  ASSERT_GT(GetMaxJPEGSize(kSide, kSide), INT32_MAX);
+  const Bytes jpeg = LibraryJpeg(32, 16, 7);
+  WriteBytes(Path("in.jpg"), jpeg);
+  const RunResult result = Run({"--size", "16384x16384", "--zoom", "2", Path("in.jpg").string(),
+                                Path("out.jpg").string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const Bytes out = ReadBytes(Path("out.jpg"));
+  EXPECT_EQ(OutputFrames(out, kSide, kSide).size(), 1u);
+  // Left unset, as the tool's buffer is: only what the stream needs is touched.
+  const std::unique_ptr<uint8_t[]> expected = std::make_unique_for_overwrite<uint8_t[]>(INT32_MAX);
+  ZoomRequest request{};
+  request.size = sizeof request;
+  request.jpegData = jpeg.data();
+  request.jpegSize = static_cast<int32_t>(jpeg.size());
+  request.width = request.height = kSide;
+  request.cropWidth = kSide / 2;
+  request.zoomedFrameTarget = ZOOM_FRAME_NONE;
+  request.outJpeg = expected.get();
+  request.outCapacity = INT32_MAX;
+  ZoomResult zoomed{};
+  zoomed.size = sizeof zoomed;
+  ASSERT_EQ(ZoomJPEGRegion(&request, &zoomed), ZOOM_STATUS_PICTURE_SMALLER);
+  EXPECT_EQ(out, Bytes(expected.get(), expected.get() + zoomed.jpegLength));
 }
 
 TEST_F(JpegzoomTool, FormatOptionOverridesTheGuess) {

@@ -77,6 +77,14 @@ int32_t LibraryCall::Report(const ZoomResult& result, int64_t frame, const char*
       throw ToolError{kExitBadInput, input_ + ": frame " + std::to_string(frame) + " declares a " + picture +
                                          " picture, more than the library decodes for a " +
                                          frameSize + " frame"};
+    case ZOOM_STATUS_OUTPUT_TOO_SMALL:
+      // Only where the frame's bound lies past what a 32-bit length can hold.
+      throw ToolError{kExitLibraryFailed,
+                      input_ + ": frame " + std::to_string(frame) + ": the JPEG is " +
+                          (result.jpegLength > request_.outCapacity ? std::to_string(result.jpegLength) + " bytes"
+                                                                    : "longer than 2147483647 bytes") +
+                          ", more than the " + std::to_string(request_.outCapacity) +
+                          " the library can hand back"};
     case ZOOM_STATUS_NO_MEMORY:
       throw ToolError{kExitLibraryFailed, input_ + ": out of memory in frame " + std::to_string(frame)};
     default:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -36,8 +37,10 @@ std::string SizeText(FrameSize size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-// The output capacity the library guarantees to suffice for every picture;
-// a size it cannot serve is refused with the reason.
+// The output capacity the library guarantees to suffice for every picture,
+// or for frames whose bound lies past the library's 32-bit lengths, the most
+// it takes: their streams mostly fit all the same. A size the library cannot
+// serve is refused with the reason.
 int32_t OutputCapacityFor(FrameSize size) {
   auto refuse = [size](const std::string& why) {
     throw ToolError{kExitSizeRejected, "frame size " + SizeText(size) + ": " + why};
@@ -46,8 +49,8 @@ int32_t OutputCapacityFor(FrameSize size) {
   if (size.height < 1 || size.height > kMaxSide) refuse("height must be 1 to 65535: " + std::to_string(size.height));
   if (size.width % 2 != 0) refuse("width must be even: " + std::to_string(size.width));
   const int64_t bound = GetMaxJPEGSize(size.width, size.height);
-  if (bound <= 0 || bound > INT32_MAX) refuse("too large for the library's 32-bit sizes");
-  return static_cast<int32_t>(bound);
+  if (bound <= 0) refuse("too large for the library's 32-bit sizes");
+  return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
 }
 
 // One INPUT and where its frames go.
@@ -66,9 +69,11 @@ class Job {
       : size_(size),
         capacity_(OutputCapacityFor(size)),
         cropWidth_(ResolveCropWidth(options, size.width)),
-        jpeg_(static_cast<size_t>(capacity_)),
+        // Left unset: only the pages a stream is written to are ever touched.
+        jpeg_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity_))),
         call_(input.name(), size.width, size.height, cropWidth_,
-              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, jpeg_),
+              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL,
+              std::span<uint8_t>(jpeg_.get(), static_cast<size_t>(capacity_))),
         input_(input),
         output_(OpenFrameSink(target.output, "OUTPUT", target.input)),
         progress_(options.verbosity != Verbosity::kQuiet && isatty(STDERR_FILENO), input.size(),
@@ -103,14 +108,14 @@ class Job {
 
  private:
   void WriteStream(int32_t length) {
-    output_->WriteFrame(std::span<const uint8_t>(jpeg_.data(), static_cast<size_t>(length)));
+    output_->WriteFrame(std::span<const uint8_t>(jpeg_.get(), static_cast<size_t>(length)));
     progress_.Update(++done_, input_.consumed());
   }
 
   FrameSize size_;
   int32_t capacity_;
   int32_t cropWidth_;
-  std::vector<uint8_t> jpeg_;
+  std::unique_ptr<uint8_t[]> jpeg_;
   LibraryCall call_;
   const InputStream& input_;
   std::unique_ptr<FrameSink> output_;
