@@ -76,10 +76,13 @@ ZOOM_API int32_t ZoomYUY2Ex(uint8_t* yuy2Data, int32_t cropWidth, int32_t cropHe
 /*
  * The region family: ZoomJPEGRegion and ZoomYUY2Region take a ZoomRequest
  * and fill a ZoomResult. Both structs carry their own size, so that later
- * versions can add fields at the end without new exports. Set every field you
- * do not use to 0 (memset the struct, then set size and what you need): 0 is
- * the default of every option (range, frame target, picture limit) and of
- * every field a later version adds.
+ * versions can add fields at the end without new exports: fields are only
+ * ever added at the end. Set every field you do not use to 0 (memset the
+ * struct, then set size and what you need): 0 is the default of every option
+ * (range, frame target, picture and scan limits) and of every field a later
+ * version adds. A request from a caller built against an earlier version of
+ * this header (the first ended at maxPicturePixels) is served as it is: the
+ * fields past its size read as 0.
  *
  * With left = top = 0, ZOOM_RANGE_FULL and ZOOM_FRAME_IN_PLACE the stream is
  * byte for byte the one ZoomJPEG or ZoomYUY2 writes for the same cropWidth.
@@ -140,8 +143,8 @@ enum {
    * the frame it does not reach). */
   ZOOM_STATUS_PICTURE_LARGER = 4,
 
-  /* request is NULL, or request->size is below the size of this version's
-   * ZoomRequest. */
+  /* request is NULL, or request->size is below the size of the first
+   * version's ZoomRequest (the one that ended at maxPicturePixels). */
   ZOOM_STATUS_BAD_REQUEST_SIZE = -1,
   /* result is NULL, or result->size is below the size of this version's
    * ZoomResult. Returned only; nothing is written to result. */
@@ -161,7 +164,9 @@ enum {
   /* zoomedFrameTarget is none of the ZOOM_FRAME_ values, or SEPARATE with
    * zoomedFrame NULL, too small, or overlapping the source or outJpeg. */
   ZOOM_STATUS_BAD_FRAME_TARGET = -8,
-  /* outCapacity < 0, or outJpeg NULL with outCapacity > 0. */
+  /* outCapacity < 0, outJpeg NULL with outCapacity > 0, or (ZoomYUY2Region)
+   * outJpeg's outCapacity bytes overlapping the frame's 2 x width x height
+   * bytes at yuy2Data. */
   ZOOM_STATUS_BAD_OUTPUT = -9,
   /* maxPicturePixels < 0. */
   ZOOM_STATUS_BAD_PICTURE_LIMIT = -10,
@@ -173,7 +178,12 @@ enum {
    * declared size. */
   ZOOM_STATUS_PICTURE_TOO_LARGE = -12,
   /* Working memory could not be obtained. */
-  ZOOM_STATUS_NO_MEMORY = -13
+  ZOOM_STATUS_NO_MEMORY = -13,
+  /* The JPEG holds more scans than maxScans allows; it was not decoded.
+   * pictureWidth and pictureHeight hold the declared size. */
+  ZOOM_STATUS_TOO_MANY_SCANS = -14,
+  /* maxScans < 0. */
+  ZOOM_STATUS_BAD_SCAN_LIMIT = -15
 };
 
 /* ZoomResult.pictureLayout: how the source picture was laid out. */
@@ -227,8 +237,15 @@ typedef struct ZoomRequest {
   int32_t outCapacity;
   /* ZoomJPEGRegion: the most pixels (width x height) the JPEG's frame header
    * may declare. 0 means the default, the larger of 8 x width x height and
-   * 67108864 (8192 x 8192). ZoomYUY2Region ignores it. */
+   * 67108864 (8192 x 8192); a value at or above what the decoder can take
+   * at all (about 2^28) means no limit but the decoder's own.
+   * ZoomYUY2Region ignores it. */
   int64_t maxPicturePixels;
+  /* ZoomJPEGRegion: the most scans the JPEG may hold, each start-of-scan
+   * marker in its jpegSize bytes counted (each scan of a progressive JPEG
+   * is a pass over the whole picture; cameras and encoders write about ten).
+   * 0 means the default, 100. ZoomYUY2Region ignores it. */
+  int32_t maxScans;
 } ZoomRequest;
 
 typedef struct ZoomResult {

@@ -173,6 +173,23 @@ TestPicture TiledPicture(int32_t width, int32_t height, const std::vector<uint8_
   return picture;
 }
 
+// A valid progressive script of `count` scans of component 0: the DC scan,
+// then coefficients 1, 2, ... each coded in one scan, or in two (its high
+// bits, then its low bit) while more scans are needed than coefficients left.
+std::vector<jpeg_scan_info> ScanScript(int count) {
+  std::vector<jpeg_scan_info> script{{1, {0}, 0, 0, 0, 0}};
+  for (int k = 1; static_cast<int>(script.size()) < count; ++k) {
+    const int remaining = count - static_cast<int>(script.size());
+    if (remaining > 63 - k + 1) {
+      script.push_back({1, {0}, k, k, 0, 1});
+      script.push_back({1, {0}, k, k, 1, 0});
+    } else {
+      script.push_back({1, {0}, k, k, 0, 0});
+    }
+  }
+  return script;
+}
+
 Bytes EncodeJpeg(const TestPicture& picture, const JpegOptions& options) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
@@ -198,6 +215,12 @@ Bytes EncodeJpeg(const TestPicture& picture, const JpegOptions& options) {
   }
   info.restart_interval = options.restartInterval;
   if (options.progressive) jpeg_simple_progression(&info);
+  std::vector<jpeg_scan_info> script;
+  if (options.scans > 0) {
+    script = ScanScript(options.scans);
+    info.scan_info = script.data();
+    info.num_scans = options.scans;
+  }
   jpeg_start_compress(&info, TRUE);
 
   Bytes row(static_cast<size_t>(picture.width) * info.input_components);

@@ -41,6 +41,9 @@ struct JpegOptions {
   int lumaH = 2;  // sampling factors of the luma component; chroma is 1 x 1
   int lumaV = 2;
   bool progressive = false;
+  // Progressive in exactly this many scans (2 to 127; one-component pictures
+  // only): a DC scan, then one or two scans per AC coefficient.
+  int scans = 0;
   unsigned restartInterval = 0;  // in MCUs
   int quality = 95;
 };
@@ -60,6 +63,9 @@ struct DecodedJpeg {
   int components = 0;
   bool fullResolutionChroma = false;  // every component sampled 1 x 1
   bool progressive = false;
+  // Progressive in exactly this many scans (2 to 127; one-component pictures
+  // only): a DC scan, then one or two scans per AC coefficient.
+  int scans = 0;
   Bytes y, cb, cr;  // width x height each, no colour conversion
 };
 

@@ -3,6 +3,8 @@
 // the straightforward reference zoom elsewhere, and every status.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -491,6 +493,9 @@ TEST(ZoomRegionStatus, ArgumentErrors) {
       {"null output", [](ZoomRequest& r) { r.outJpeg = nullptr; }, ZOOM_STATUS_BAD_OUTPUT},
       {"picture limit", [](ZoomRequest& r) { r.maxPicturePixels = -1; },
        ZOOM_STATUS_BAD_PICTURE_LIMIT},
+      {"scan limit", [](ZoomRequest& r) { r.maxScans = -1; }, ZOOM_STATUS_BAD_SCAN_LIMIT},
+      {"scan limit at its end", [](ZoomRequest& r) { r.maxScans = INT32_MIN; },
+       ZOOM_STATUS_BAD_SCAN_LIMIT},
   };
   for (const Case& c : cases) {
     Bytes source = frame;
@@ -538,9 +543,23 @@ TEST(ZoomRegionStatus, StructSizes) {
   EXPECT_EQ(result.status, ZOOM_STATUS_BAD_REQUEST_SIZE);
   EXPECT_EQ(ZoomYUY2Region(&base, nullptr), ZOOM_STATUS_BAD_RESULT_SIZE);
 
-  ZoomRequest shorter = base;
-  shorter.size = sizeof(ZoomRequest) - 1;
-  EXPECT_EQ(ZoomYUY2Region(&shorter, &result), ZOOM_STATUS_BAD_REQUEST_SIZE);
+  // An earlier caller's request, which ended at maxPicturePixels: whatever
+  // lies past it is not read, and the later fields take their default.
+  constexpr size_t kFirstSize = offsetof(ZoomRequest, maxScans);
+  struct EarlierRequest {
+    ZoomRequest known;
+    uint8_t after[8];
+  } earlier;
+  std::memset(&earlier, 0xFF, sizeof earlier);  // a scan limit of -1, were it read
+  std::memcpy(&earlier.known, &base, kFirstSize);
+  earlier.known.size = kFirstSize;
+  EXPECT_EQ(ZoomYUY2Region(&earlier.known, &result), ZOOM_STATUS_OK);
+  const Bytes jpeg = SmallJpeg(32, 16);
+  earlier.known.jpegData = jpeg.data();
+  earlier.known.jpegSize = static_cast<int32_t>(jpeg.size());
+  EXPECT_EQ(ZoomJPEGRegion(&earlier.known, &result), ZOOM_STATUS_OK);
+  earlier.known.size = kFirstSize - 1;
+  EXPECT_EQ(ZoomYUY2Region(&earlier.known, &result), ZOOM_STATUS_BAD_REQUEST_SIZE);
 
   // A later caller's request: bytes past ours that are 0 ask for nothing new.
   struct LaterRequest {
@@ -654,6 +673,50 @@ TEST(ZoomRegionStatus, PictureLargerThanTheLimitIsNotDecoded) {
   EXPECT_EQ(PictureLimitOf(BaseRequest(640, 480, {0, 0, 32})), int64_t{8192} * 8192);
   large.maxPicturePixels = 5;
   EXPECT_EQ(PictureLimitOf(large), 5);
+}
+
+// Each scan of a progressive picture is a pass over all of it: a stream of
+// many scans is refused before it is decoded, by the region exports only.
+TEST(ZoomRegionStatus, JpegWithMoreScansThanTheLimitIsNotDecoded) {
+  struct Case {
+    int scans;
+    int32_t maxScans;  // 0: the default
+    int32_t status;
+  };
+  const Case cases[] = {
+      {12, 11, ZOOM_STATUS_TOO_MANY_SCANS}, {12, 12, ZOOM_STATUS_OK},
+      {2, 1, ZOOM_STATUS_TOO_MANY_SCANS},   {100, 0, ZOOM_STATUS_OK},
+      {101, 0, ZOOM_STATUS_TOO_MANY_SCANS}, {101, 101, ZOOM_STATUS_OK},
+      {127, INT32_MAX, ZOOM_STATUS_OK},
+  };
+  const testing::TestPicture picture = testing::SmoothPicture(64, 48);
+  for (const Case& c : cases) {
+    testing::JpegOptions options;
+    options.colour = testing::JpegColour::kGrey;
+    options.scans = c.scans;
+    const Bytes jpeg = testing::EncodeJpeg(picture, options);
+    ASSERT_TRUE(testing::DecodeJpeg(jpeg).progressive);
+    ZoomRequest request = BaseRequest(64, 48, {0, 0, 64});
+    request.maxScans = c.maxScans;
+    const Outcome o = RunJpeg(jpeg, request);
+    const std::string name = std::to_string(c.scans) + " scans, limit " + std::to_string(c.maxScans);
+    EXPECT_EQ(o.status, c.status) << name;
+    EXPECT_EQ(o.result.pictureWidth, 64) << name;
+    EXPECT_EQ(o.result.pictureHeight, 48) << name;
+    // The plain export decodes every stream, as the region export does one
+    // it lets through.
+    Bytes plain(static_cast<size_t>(GetMaxJPEGSize(64, 48)));
+    const int32_t length = ZoomJPEG(jpeg.data(), 64, 0, static_cast<int32_t>(jpeg.size()),
+                                    plain.data(), 64, 48);
+    plain.resize(static_cast<size_t>(length));
+    if (c.status == ZOOM_STATUS_OK) {
+      EXPECT_TRUE(o.stream == plain) << name;
+    } else {
+      EXPECT_EQ(o.result.jpegLength, 0) << name;
+      request.maxScans = c.scans;
+      EXPECT_TRUE(RunJpeg(jpeg, request).stream == plain) << name;
+    }
+  }
 }
 
 TEST(ZoomRegionStatus, EveryFailedAllocationIsReportedAndLeavesTheFrame) {

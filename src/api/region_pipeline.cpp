@@ -116,6 +116,7 @@ Stream RunJpeg(const ZoomRequest& request, ZoomResult& result) {
   uint8_t* frame = ownFrame ? working.data() : request.zoomedFrame;
   DecodeLimits limits;
   limits.maxPicturePixels = PictureLimitOf(request);
+  limits.maxScans = ScanLimitOf(request);
   limits.reportDamage = true;
   const DecodeReport report = DecodeJpegToYuy2Checked(
       request.jpegData, request.jpegSize,
@@ -125,6 +126,7 @@ Stream RunJpeg(const ZoomRequest& request, ZoomResult& result) {
   result.pictureHeight = report.height;
   result.pictureLayout = PublicLayout(report.layout);
   if (report.outcome == DecodeOutcome::kTooLarge) return {ZOOM_STATUS_PICTURE_TOO_LARGE, 0};
+  if (report.outcome == DecodeOutcome::kTooManyScans) return {ZOOM_STATUS_TOO_MANY_SCANS, 0};
   if (report.outcome == DecodeOutcome::kNoMemory) return {ZOOM_STATUS_NO_MEMORY, 0};
   const Stream stream = ZoomAndEncode(frame, frame, request);
   if (stream.status != ZOOM_STATUS_OK) return stream;

@@ -12,6 +12,17 @@ namespace {
 
 constexpr int64_t kDefaultPictureLimit = int64_t{8192} * 8192;
 
+// Far more than cameras and encoders write (a progressive picture has about
+// ten), far fewer than make a bomb.
+constexpr int32_t kDefaultScanLimit = 100;
+
+// The request as the first version of the region exports had it: every
+// size from there up is accepted.
+constexpr std::size_t kFirstRequestSize = offsetof(ZoomRequest, maxScans);
+// That request's size as its callers were compiled, on every ABI: its last
+// field ended it without padding.
+static_assert(kFirstRequestSize == offsetof(ZoomRequest, maxPicturePixels) + sizeof(int64_t));
+
 bool Overlap(const uint8_t* a, int64_t aSize, const uint8_t* b, int64_t bSize) {
   if (a == nullptr || b == nullptr) return false;
   const auto start = [](const uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
@@ -68,15 +79,19 @@ int32_t CheckFrameTarget(const ZoomRequest& request, RegionSource source) {
 }  // namespace
 
 int32_t ReadZoomRequest(const ZoomRequest* caller, ZoomRequest& request) {
-  if (caller == nullptr || caller->size < sizeof(ZoomRequest)) return ZOOM_STATUS_BAD_REQUEST_SIZE;
+  if (caller == nullptr || caller->size < kFirstRequestSize) return ZOOM_STATUS_BAD_REQUEST_SIZE;
   // Fields of later versions: this library can only serve them at their
   // default, 0.
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(caller);
-  if (std::any_of(bytes + sizeof(ZoomRequest), bytes + caller->size,
+  if (caller->size > sizeof(ZoomRequest) &&
+      std::any_of(bytes + sizeof(ZoomRequest), bytes + caller->size,
                   [](uint8_t b) { return b != 0; })) {
     return ZOOM_STATUS_UNKNOWN_FIELDS;
   }
-  std::memcpy(&request, caller, sizeof(ZoomRequest));
+  // An earlier caller's request ends before our last fields: they keep
+  // their default, 0.
+  request = ZoomRequest{};
+  std::memcpy(&request, caller, std::min<std::size_t>(caller->size, sizeof(ZoomRequest)));
   return ZOOM_STATUS_OK;
 }
 
@@ -96,6 +111,7 @@ int32_t CheckZoomRequest(const ZoomRequest& request, RegionSource source) {
     return ZOOM_STATUS_BAD_OUTPUT;
   }
   if (request.maxPicturePixels < 0) return ZOOM_STATUS_BAD_PICTURE_LIMIT;
+  if (request.maxScans < 0) return ZOOM_STATUS_BAD_SCAN_LIMIT;
   return ZOOM_STATUS_OK;
 }
 
@@ -112,6 +128,10 @@ std::size_t FrameBytesOf(const ZoomRequest& request) {
 int64_t PictureLimitOf(const ZoomRequest& request) {
   if (request.maxPicturePixels > 0) return request.maxPicturePixels;
   return std::max(kDefaultPictureLimit, 8 * static_cast<int64_t>(request.width) * request.height);
+}
+
+int32_t ScanLimitOf(const ZoomRequest& request) {
+  return request.maxScans > 0 ? request.maxScans : kDefaultScanLimit;
 }
 
 }  // namespace jpegzoom

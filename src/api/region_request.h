@@ -26,6 +26,9 @@ ZoomWindow WindowOf(const ZoomRequest& request);
 // maxPicturePixels, or its default when 0.
 int64_t PictureLimitOf(const ZoomRequest& request);
 
+// maxScans, or its default when 0.
+int32_t ScanLimitOf(const ZoomRequest& request);
+
 // The bytes of a YUY2 frame of the request's size.
 std::size_t FrameBytesOf(const ZoomRequest& request);
 

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "decode/decoder_picture_buffer.h"
 #include "decode/jpeg_frame_size.h"
+#include "decode/jpeg_markers.h"
 #include "decode/limit_jpeg_rows.h"
 #include "decode/view_decoded_picture.h"
 
@@ -34,6 +35,11 @@ constexpr int32_t kMaxPacketBytes = (INT_MAX - 8 * AV_INPUT_BUFFER_PADDING_SIZE)
 // The most pixels the decoder's stride alignment adds to a picture: 63
 // columns on each of at most 65535 rows.
 constexpr int64_t kStrideAlignmentSlack = int64_t{63} * 65535;
+
+// The decoder takes no picture whose size, each side grown by 128, reaches
+// INT_MAX / 8 pixels: a limit at or above that is no limit, and is held
+// there so that the slack added to it cannot overflow.
+constexpr int64_t kDecoderPixelCeiling = INT_MAX / 8;
 
 DecodedLayout LayoutOfFormat(int format) {
   switch (format) {
@@ -117,7 +123,8 @@ Outcome DecodeWithOwnDecoder(uint8_t* input, int32_t size, PictureConsumer consu
   // counts the picture's width rounded up to its stride alignment (at most
   // 64), so it gets that much room: a picture within the limit always passes.
   if (limits.maxPicturePixels > 0) {
-    context->max_pixels = limits.maxPicturePixels + kStrideAlignmentSlack;
+    context->max_pixels =
+        std::min(limits.maxPicturePixels, kDecoderPixelCeiling) + kStrideAlignmentSlack;
   }
   if (stopAtFirstError) context->err_recognition |= AV_EF_EXPLODE;
   const int opened = avcodec_open2(context, decoder, nullptr);
@@ -143,6 +150,18 @@ DeclaredFrame ReadDeclaredFrame(const uint8_t* jpegData, int32_t jpegSize) {
   return frame;
 }
 
+// A stream the limits keep from the decoder: the report says why, with the
+// size its header declares.
+Outcome RefuseBeforeDecoding(DecodeOutcome why, const DeclaredFrame& frame,
+                             DecodeReport& report) {
+  report.outcome = why;
+  if (frame.known) {
+    report.width = frame.size.width;
+    report.height = frame.size.height;
+  }
+  return Outcome::kNoPicture;
+}
+
 Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const DeclaredFrame& frame,
                          const DecodedRows& needed, const DecodeLimits& limits, uint8_t* input,
                          const PictureRoom& room, PictureConsumer consume, DecodeReport& report) {
@@ -152,10 +171,12 @@ Outcome DecodeAndConsume(const uint8_t* jpegData, int32_t jpegSize, const Declar
   const bool sizeKnown = frame.known;
   if (limits.maxPicturePixels > 0 && sizeKnown &&
       static_cast<int64_t>(declared.width) * declared.height > limits.maxPicturePixels) {
-    report.outcome = DecodeOutcome::kTooLarge;
-    report.width = declared.width;
-    report.height = declared.height;
-    return Outcome::kNoPicture;
+    return RefuseBeforeDecoding(DecodeOutcome::kTooLarge, frame, report);
+  }
+  // Counted before anything is copied: a stream of many tiny scans costs
+  // the decoder a pass over the whole picture for each.
+  if (limits.maxScans > 0 && CountScanMarkers(jpegData, size) > limits.maxScans) {
+    return RefuseBeforeDecoding(DecodeOutcome::kTooManyScans, frame, report);
   }
 
   // The decoder may read a little past the end of its input, and the caller's
@@ -185,7 +206,10 @@ DecodeReport DecodeInto(const uint8_t* jpegData, int32_t jpegSize, const Declare
   DecodeReport report;
   const Outcome outcome = DecodeAndConsume(jpegData, jpegSize, frame, needed, limits, input, room,
                                            consume, report);
-  if (report.outcome == DecodeOutcome::kTooLarge) return report;
+  if (report.outcome == DecodeOutcome::kTooLarge ||
+      report.outcome == DecodeOutcome::kTooManyScans) {
+    return report;
+  }
   if (outcome == Outcome::kNoMemory) {
     report.outcome = DecodeOutcome::kNoMemory;
     return report;

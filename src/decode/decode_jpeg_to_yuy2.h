@@ -18,6 +18,9 @@ std::size_t DecodeInputBytes(int32_t jpegSize);
 struct DecodeLimits {
   // The most pixels the frame header may declare; 0 for no limit.
   int64_t maxPicturePixels = 0;
+  // The most scans the stream may hold (CountScanMarkers); 0 for no limit.
+  // Every scan of a progressive picture is a pass over all of it.
+  int32_t maxScans = 0;
   // Tell a stream the decoder had to conceal errors in from a sound one. A
   // stream it rejects at its first error is decoded once more, concealing.
   bool reportDamage = false;
@@ -26,7 +29,7 @@ struct DecodeLimits {
   bool everyRow = false;
 };
 
-enum class DecodeOutcome { kPicture, kNoPicture, kTooLarge, kNoMemory };
+enum class DecodeOutcome { kPicture, kNoPicture, kTooLarge, kTooManyScans, kNoMemory };
 
 // The decoder's picture format, as the packing treats it.
 enum class DecodedLayout { kNone, kYuv420, kYuv422, kGrey, kYuv444, kOther };
@@ -34,7 +37,7 @@ enum class DecodedLayout { kNone, kYuv420, kYuv422, kGrey, kYuv444, kOther };
 struct DecodeReport {
   DecodeOutcome outcome = DecodeOutcome::kNoPicture;
   bool damaged = false;
-  // The picture's size; for kTooLarge the declared one.
+  // The picture's size; for kTooLarge and kTooManyScans the declared one.
   int32_t width = 0;
   int32_t height = 0;
   DecodedLayout layout = DecodedLayout::kNone;

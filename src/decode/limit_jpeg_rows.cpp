@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "decode/jpeg_markers.h"
+
 namespace jpegzoom {
 namespace {
 
@@ -28,21 +30,6 @@ bool IsRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 bool IsTableOrInfoSegment(uint8_t marker) {
   return (marker >= 0xE0 && marker <= 0xEF) || marker == kComment ||
          marker == kQuantisationTables || marker == kHuffmanTables || marker == kRestartInterval;
-}
-
-// The decoder looks for markers byte by byte wherever a segment parser
-// stops: FF followed by C0 to FE is a marker it acts on, any other pair is
-// data to it. The position of the first such pair that starts in
-// [from, end), or -1.
-int32_t FindMarkerLikePair(const uint8_t* jpeg, int32_t from, int32_t end, int32_t size) {
-  for (int32_t at = from; at < end;) {
-    const void* found = std::memchr(jpeg + at, 0xFF, static_cast<size_t>(end - at));
-    if (found == nullptr) return -1;
-    at = static_cast<int32_t>(static_cast<const uint8_t*>(found) - jpeg);
-    if (at + 1 < size && jpeg[at + 1] >= 0xC0 && jpeg[at + 1] <= 0xFE) return at;
-    ++at;
-  }
-  return -1;
 }
 
 // After the scan header the decoder's search resumes wherever the scan
