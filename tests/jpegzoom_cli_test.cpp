@@ -26,6 +26,7 @@ extern "C" {
 }
 
 #include "jpeg_stream.h"
+#include "jpeg_test_support.h"
 #include "jpegzoom_cli_fixture.h"
 #include "library_output.h"
 
@@ -36,8 +37,11 @@ using jpegzoom::stream::JpegFrame;
 using jpegzoom::stream::SplitJpegStream;
 
 using jpegzoom::testing::Concatenated;
+using jpegzoom::testing::EncodeJpeg;
+using jpegzoom::testing::JpegColour;
 using jpegzoom::testing::LibraryJpeg;
 using jpegzoom::testing::PatternYuy2;
+using jpegzoom::testing::SmoothPicture;
 using jpegzoom::testing::ZoomJpegWithLibrary;
 using jpegzoom::testing::ZoomWithLibrary;
 
@@ -177,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                   2, "--yuy2-out @two.yuy2 is the same file as INPUT @two.yuy2"},
         ErrorCase{"Yuy2OutIsOutput", {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@o.out", "@two.yuy2", "@outdir/../o.out"},
                   2, "--yuy2-out @o.out is the same file as OUTPUT"},
+        ErrorCase{"NegativeMaxScans", {"--max-scans", "-1", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2,
+                  "--max-scans takes 0 (the library's default) or more"},
         ErrorCase{"OutputPatternWithAString", {"--zoom", "2", "@a.jpg", "@f-%s.jpg"}, 2,
                   "output pattern '@f-%s.jpg': 's' in a field (only %d, %0Nd and %% may follow a %)"},
         ErrorCase{"OutputPatternWithTwoFields", {"--zoom", "2", "@a.jpg", "@f-%d-%03d.jpg"}, 2,
@@ -575,6 +581,42 @@ TEST_F(JpegzoomTool, FrameWhoseBoundPassesTwoGigabytesIsServed) {
   zoomed.size = sizeof zoomed;
   ASSERT_EQ(ZoomJPEGRegion(&request, &zoomed), ZOOM_STATUS_PICTURE_SMALLER);
   EXPECT_EQ(out, Bytes(expected.get(), expected.get() + zoomed.jpegLength));
+}
+
+struct ScanLimitCase {
+  int scans;
+  std::vector<std::string> limit;  // the option, if any
+  const char* refusal;             // nullptr: zoomed
+};
+
+// Progressive grey JPEGs of 12 and 101 scans under --max-scans and the
+// library's default of 100: refused before decoding with exit 4, or zoomed
+// as the library zooms them.
+TEST_F(JpegzoomTool, MaxScansBoundsTheScansOfAJpeg) {
+  const ScanLimitCase cases[] = {
+      {12, {"--max-scans", "11"}, "holds more scans than --max-scans 11"},
+      {12, {"--max-scans", "12"}, nullptr},
+      {101, {}, "holds more scans than the library's limit of 100 (see --max-scans)"},
+      {101, {"--max-scans=0"}, "holds more scans than the library's limit of 100 (see --max-scans)"},
+      {101, {"--max-scans", "101"}, nullptr},
+  };
+  for (const ScanLimitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scans) + " scans" + (c.limit.empty() ? "" : ", " + c.limit.back()));
+    const Bytes jpeg = EncodeJpeg(SmoothPicture(32, 16), {.colour = JpegColour::kGrey, .scans = c.scans});
+    WriteBytes(Path("in.jpg"), jpeg);
+    std::vector<std::string> args = c.limit;
+    args.insert(args.end(), {"--zoom", "2", Path("in.jpg").string(), Path("out.jpg").string()});
+    const RunResult result = Run(args);
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(result.exitCode, 4);
+      EXPECT_EQ(result.err, "jpegzoom: " + Path("in.jpg").string() + ": frame 1 " + c.refusal + "\n");
+      EXPECT_FALSE(fs::exists(Path("out.jpg")));
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(ReadBytes(Path("out.jpg")), ZoomJpegWithLibrary(jpeg, 16, 32, 16));
+    }
+    fs::remove(Path("out.jpg"));
+  }
 }
 
 TEST_F(JpegzoomTool, FormatOptionOverridesTheGuess) {

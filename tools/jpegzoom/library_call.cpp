@@ -22,7 +22,7 @@ ZoomResult Call(int32_t (*zoom)(const ZoomRequest*, ZoomResult*), const ZoomRequ
 }  // namespace
 
 LibraryCall::LibraryCall(std::string input, int32_t width, int32_t height, int32_t cropWidth,
-                         int32_t inputRange, std::span<uint8_t> out)
+                         int32_t inputRange, int32_t maxScans, std::span<uint8_t> out)
     : input_(std::move(input)) {
   std::memset(&request_, 0, sizeof request_);
   request_.size = sizeof request_;
@@ -30,6 +30,7 @@ LibraryCall::LibraryCall(std::string input, int32_t width, int32_t height, int32
   request_.height = height;
   request_.cropWidth = cropWidth;
   request_.inputRange = inputRange;
+  request_.maxScans = maxScans;
   request_.outJpeg = out.data();
   request_.outCapacity = static_cast<int32_t>(out.size());
 }
@@ -77,6 +78,11 @@ int32_t LibraryCall::Report(const ZoomResult& result, int64_t frame, const char*
       throw ToolError{kExitBadInput, input_ + ": frame " + std::to_string(frame) + " declares a " + picture +
                                          " picture, more than the library decodes for a " +
                                          frameSize + " frame"};
+    case ZOOM_STATUS_TOO_MANY_SCANS:
+      throw ToolError{kExitBadInput,
+                      input_ + ": frame " + std::to_string(frame) + " holds more scans than " +
+                          (request_.maxScans > 0 ? "--max-scans " + std::to_string(request_.maxScans)
+                                                 : std::string("the library's limit of 100 (see --max-scans)"))};
     case ZOOM_STATUS_OUTPUT_TOO_SMALL:
       // Only where the frame's bound lies past what a 32-bit length can hold.
       throw ToolError{kExitLibraryFailed,

@@ -17,8 +17,9 @@ class LibraryCall {
  public:
   // A request for width x height frames with the window cropWidth wide at
   // the top-left corner, into `out`; `input` names the input in errors.
+  // `maxScans` 0 is the library's default.
   LibraryCall(std::string input, int32_t width, int32_t height, int32_t cropWidth,
-              int32_t inputRange, std::span<uint8_t> out);
+              int32_t inputRange, int32_t maxScans, std::span<uint8_t> out);
 
   // The stream's length. `toolFinding` is why the tool expects no picture,
   // or nullptr when it saw a frame header. Failures throw ToolError.

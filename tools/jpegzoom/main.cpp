@@ -72,7 +72,7 @@ class Job {
         // Left unset: only the pages a stream is written to are ever touched.
         jpeg_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity_))),
         call_(input.name(), size.width, size.height, cropWidth_,
-              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL,
+              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, options.maxScans,
               std::span<uint8_t>(jpeg_.get(), static_cast<size_t>(capacity_))),
         input_(input),
         output_(OpenFrameSink(target.output, "OUTPUT", target.input)),

@@ -30,6 +30,7 @@ struct Options {
   std::optional<double> zoom;
   InputFormat format = InputFormat::kAuto;
   InputRange inputRange = InputRange::kFull;
+  int32_t maxScans = 0;  // 0: the library's default
   bool allowUndecodable = false;
   Verbosity verbosity = Verbosity::kNormal;
 };
