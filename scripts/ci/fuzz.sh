@@ -7,7 +7,9 @@
 # corpus and findings (fuzz/corpus/<target>, fuzz/findings/<target>) and a
 # freshly generated seed corpus. Any crash, sanitizer report, leak or timeout
 # fails the run; the input that caused it is left in build-fuzz/findings/
-# (keep it in fuzz/findings/<target>/, where ctest replays it).
+# (keep it in fuzz/findings/<target>/, where ctest replays it). The tool's
+# stream, input and frame-pattern targets, which run no vector kernels, run
+# 20 seconds each at one level.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
@@ -18,7 +20,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDe
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 targets=(fuzz_zoom_jpeg fuzz_zoom_jpeg_ex fuzz_zoom_yuy2_ex fuzz_zoom_region
-         fuzz_zoom_jpeg_whole_decode)
+         fuzz_zoom_jpeg_whole_decode fuzz_jpeg_stream_splitter fuzz_tool_input_stream fuzz_frame_pattern)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" make_seed_corpus print_simd_levels
 
 rm -rf build-fuzz/seeds build-fuzz/corpus build-fuzz/findings
@@ -43,7 +45,7 @@ run() {
       "build-fuzz/fuzz/$target" -max_total_time="$share" -max_len=65536 -timeout=20 \
       -rss_limit_mb=2560 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$target-$level-" \
-      "build-fuzz/corpus/$target" "build-fuzz/seeds/$seeds" "${kept[@]}"
+      "build-fuzz/corpus/$target" ${seeds:+"build-fuzz/seeds/$seeds"} "${kept[@]}"
   done
 }
 run fuzz_zoom_jpeg jpeg
@@ -51,3 +53,7 @@ run fuzz_zoom_jpeg_ex jpeg
 run fuzz_zoom_yuy2_ex yuy2
 run fuzz_zoom_region region
 run fuzz_zoom_jpeg_whole_decode jpeg $(((seconds + 1) / 2))
+levels=("${levels[0]}")
+run fuzz_jpeg_stream_splitter jpeg 20
+run fuzz_tool_input_stream jpeg 20
+run fuzz_frame_pattern "" 20
