@@ -310,6 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
                              "--yuy2-out frame @z-0002.yuy2 is the same file as INPUT @z-0002.yuy2"}),
     [](const ::testing::TestParamInfo<PatternOverInputCase>& info) { return std::string(info.param.name); });
 
+// Only outputs are patterns: an INPUT's % is part of its name.
+TEST_F(JpegzoomTool, InputNameWithAPercentSignIsJustAName) {
+  const Bytes jpeg = LibraryJpeg(32, 16, 2);
+  WriteBytes(Path("100%.jpg"), jpeg);
+  const RunResult result = Run({"--zoom", "2", Path("100%.jpg").string(), Path("out-%d.jpg").string()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadBytes(Path("out-1.jpg")), ZoomJpegWithLibrary(jpeg, 16, 32, 16));
+}
+
 TEST_F(JpegzoomTool, FailedRunLeavesAnExistingOutputAlone) {
   WriteBytes(Path("old.jpg"), Bytes{'o', 'l', 'd'});
   WriteBytes(Path("two.yuy2"), PatternYuy2(8, 16, 3));

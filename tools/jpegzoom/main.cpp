@@ -263,7 +263,8 @@ void RefuseOverlaps(const Options& options, const std::vector<Target>& targets) 
   // A frame pattern names the files of frames still to come.
   for (const NamedFile& file : files) {
     std::string plainName;
-    if (const std::optional<FramePattern> pattern = ParseFramePattern(file.path, plainName); pattern && !file.isInput) {
+    if (file.isInput) continue;
+    if (const std::optional<FramePattern> pattern = ParseFramePattern(file.path, plainName)) {
       RefuseFramePatternOverInputs(*pattern, file.role, inputs);
     }
   }
