@@ -141,7 +141,9 @@ TEST_F(JpegzoomTool, FrameLongerThanTheDecoderTakesEndsTheRun) {
             "jpegzoom: standard input: frame 1 (from byte 0) is longer than " +
                 std::to_string(kMaxDecodableFrameBytes) + " bytes, the most the decoder takes\n");
   EXPECT_LT(written, kMaxDecodableFrameBytes + (4 << 20));
-#if !defined(__SANITIZE_THREAD__)  // whose shadow memory is several times what it watches
+  // Nor held it twice over while growing its buffer; a sanitizer's shadow
+  // memory and its quarantine of freed blocks would count as if it had.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(static_cast<uint64_t>(exit.maxResidentKb) * 1024, kMaxDecodableFrameBytes + (128 << 20));
 #endif
   EXPECT_EQ(EntriesBesides({".stderr"}), std::vector<std::string>{});
