@@ -566,6 +566,9 @@ TEST_F(JpegzoomTool, JpegSizeComesFromItsFrameHeaderUnlessGiven) {
 // capacity, but the stream fits in it; the tool asks with the largest
 // capacity and gets the stream ZoomJPEGRegion makes with that capacity.
 TEST_F(JpegzoomTool, FrameWhoseBoundPassesTwoGigabytesIsServed) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "no threads here, and two such frames under the thread sanitizer's shadow take gigabytes";
+#endif
   constexpr int32_t kSide = 16384;
   ASSERT_GT(GetMaxJPEGSize(kSide, kSide), INT32_MAX);
   const Bytes jpeg = LibraryJpeg(32, 16, 7);
