@@ -48,15 +48,10 @@ void JpegStreamSplitter::Finish() { finished_ = true; }
 std::optional<JpegStreamSplitter::Frame> JpegStreamSplitter::Pop() {
   for (;;) {
     if (phase_ == Phase::kSeekSoi && !SeekSoi()) return std::nullopt;
-    if (const std::optional<uint64_t> end = WalkFrame()) {
-      const bool reported = tooLong_;
-      Frame frame = EndFrame(*end, false);
-      if (!reported) return frame;
-    } else if (finished_) {
-      const bool reported = tooLong_;
-      Frame frame = EndFrame(end_, true);
-      if (!reported) return frame;
-    } else {
+    std::optional<uint64_t> end = WalkFrame();
+    const bool cutOff = !end && finished_;
+    if (cutOff) end = end_;
+    if (!end) {
       // The frame ends at or after the walk's position.
       if (tooLong_ || position_ - frame_.offset <= maxFrameBytes_) return std::nullopt;
       tooLong_ = true;
@@ -64,6 +59,9 @@ std::optional<JpegStreamSplitter::Frame> JpegStreamSplitter::Pop() {
       frame.info.length = 0;
       return frame;
     }
+    const bool reported = tooLong_;
+    Frame frame = EndFrame(*end, cutOff);
+    if (!reported) return frame;
   }
 }
 
