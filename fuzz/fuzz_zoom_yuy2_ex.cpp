@@ -22,9 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t length = ZoomYUY2Ex(frame.get(), call.cropWidth, call.cropHeight, out.data(),
                                     call.capacity, call.width, call.height);
   CheckResult(call, length, call.capacity, out);
-  // Rejected calls touch nothing; a window as wide as the frame zooms nothing.
+  // Rejected calls touch nothing; a window as wide as the frame zooms nothing;
+  // below the bound, a stream that does not fit leaves the frame as it was
+  // (working memory, the other cause of 0, does not run out here).
   const bool untouched = std::equal(before.begin(), before.end(), frame.get());
-  if ((call.bound == 0 || call.capacity <= 0 || call.cropWidth >= call.width) && !untouched) {
+  const bool notFitting = length == 0 && call.capacity < call.bound;
+  if ((call.bound == 0 || call.capacity <= 0 || call.cropWidth >= call.width || notFitting) &&
+      !untouched) {
     std::abort();
   }
   return 0;

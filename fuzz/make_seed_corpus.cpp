@@ -4,22 +4,31 @@
 // and this library's own), each with the tests' bad variants of it
 // (truncations, lost markers, ...) and bit-flipped copies; <dir>/yuy2 holds
 // YUY2 pictures; <dir>/region holds both behind the region header of
-// fuzz_zoom_region.cpp. Every seed starts with the argument header of
+// region_header.h. Every other seed starts with the argument header of
 // fuzz_call.h.
+#include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fuzz_call.h"
 #include "jpeg_test_support.h"
+#include "region_header.h"
 
 namespace {
 
+using jpegzoom::fuzzing::RegionHeader;
 using jpegzoom::testing::Bytes;
 using jpegzoom::testing::JpegColour;
 using jpegzoom::testing::JpegOptions;
+
+struct Window {
+  int left, top, cropWidth;
+};
 
 uint32_t g_seed = 12345;
 uint8_t Random() {
@@ -76,45 +85,95 @@ void WriteJpegSeeds(const std::filesystem::path& dir, const Bytes& jpeg, int wid
   for (int flip = 0; flip < 3; ++flip) {
     Bytes damaged = jpeg;
     for (int k = 0; k < 4; ++k) {
-      damaged[(Random() * 257u + Random()) % damaged.size()] ^= static_cast<uint8_t>(1 << (Random() % 8));
+      damaged[(Random() * 257u + Random()) % damaged.size()] ^=
+          static_cast<uint8_t>(1 << (Random() % 8));
     }
     Write(dir, Header(width, height, width / 2, bound), damaged);
   }
 }
 
-// Region header: flags (bit 0 YUY2, bits 1-2 range, bits 3-4 frame target,
-// bit 5 length only), left, top, request and result size deltas, whether a
-// later field is set, and the picture limit.
-Bytes RegionHeader(uint8_t flags, int left, int top, int8_t requestDelta, uint8_t laterField,
-                   int8_t resultDelta, uint16_t limit) {
-  return {flags,
-          static_cast<uint8_t>(left), static_cast<uint8_t>(left >> 8),
-          static_cast<uint8_t>(top), static_cast<uint8_t>(top >> 8),
-          static_cast<uint8_t>(requestDelta), laterField, static_cast<uint8_t>(resultDelta),
-          static_cast<uint8_t>(limit), static_cast<uint8_t>(limit >> 8)};
+// A region seed: the request's fields, with capacity and sizes as this
+// version has them unless `edit` changes them.
+void WriteRegionSeed(const std::filesystem::path& dir, const Bytes& payload, int width, int height,
+                     bool yuy2, Window window,
+                     const std::function<void(RegionHeader&)>& edit = {}) {
+  RegionHeader h;
+  h.flags = yuy2 ? 1 : 0;
+  h.requestSize = sizeof(ZoomRequest);
+  h.resultSize = sizeof(ZoomResult);
+  h.fields.width = width;
+  h.fields.height = height;
+  h.fields.left = window.left;
+  h.fields.top = window.top;
+  h.fields.cropWidth = window.cropWidth;
+  h.fields.outCapacity = static_cast<int32_t>(GetMaxJPEGSize(width, height));
+  h.fields.yuy2Size = 2 * int64_t{width} * height;
+  h.fields.zoomedFrameCapacity = h.fields.yuy2Size;
+  if (edit) edit(h);
+  Write(dir, jpegzoom::fuzzing::WriteRegionHeader(h), payload);
 }
 
-// A centred window in full and limited range, into each target, and with a
-// capacity that is too small, a shorter and a longer request and result,
-// and a tight picture limit.
-void WriteRegionSeeds(const std::filesystem::path& dir, const Bytes& payload, int width,
-                      int height, bool yuy2) {
-  const int32_t bound = static_cast<int32_t>(GetMaxJPEGSize(width, height));
-  const uint8_t source = yuy2 ? 1 : 0;
-  const auto write = [&](int cropWidth, int32_t capacity, const Bytes& region) {
-    Bytes header = Header(width, height, cropWidth, capacity);
-    header.insert(header.end(), region.begin(), region.end());
-    Write(dir, header, payload);
-  };
+// A centred window in full and limited range, into each target; a capacity
+// that is too small and none at all; shorter and longer requests and
+// results; tight limits and limits at their type's end; outputs and separate
+// frames over the source.
+void WriteRegionSeeds(const std::filesystem::path& dir, const Bytes& payload, int width, int height,
+                      bool yuy2) {
   const int crop = width / 2;
-  write(crop, bound, RegionHeader(source, width / 4 + 1, height / 4, 0, 0, 0, 0));
-  write(crop, bound, RegionHeader(source | 2 | 8, width / 2, height / 2, 0, 0, 0, 0));
-  write(crop, bound, RegionHeader(source | 16, 0, height / 2, 8, 0, 8, 0));
-  write(crop, 200, RegionHeader(source, width - crop, 0, 0, 0, 0, 0));
-  write(crop, bound, RegionHeader(source | 32, 1, 1, 0, 0, 0, 0));
-  write(crop, bound, RegionHeader(source, 0, 0, -4, 0, -4, 0));
-  write(crop, bound, RegionHeader(source, 0, 0, 16, 1, 0, 0));
-  write(crop, bound, RegionHeader(source, 0, 0, 0, 0, 0, 3));
+  const Window centre{width / 4 + 1, height / 4, crop};
+  const auto seed = [&](Window window, const std::function<void(RegionHeader&)>& edit) {
+    WriteRegionSeed(dir, payload, width, height, yuy2, window, edit);
+  };
+  seed(centre, {});
+  seed({width / 2, height / 2, crop}, [](RegionHeader& h) {
+    h.fields.inputRange = ZOOM_RANGE_LIMITED;
+    h.fields.zoomedFrameTarget = ZOOM_FRAME_SEPARATE;
+  });
+  seed({0, height / 2, crop}, [](RegionHeader& h) {
+    h.fields.zoomedFrameTarget = ZOOM_FRAME_NONE;
+    h.requestSize += 8;
+    h.resultSize += 8;
+  });
+  seed({width - crop, 0, crop}, [](RegionHeader& h) { h.fields.outCapacity = 200; });
+  seed({1, 1, crop}, [](RegionHeader& h) {
+    h.placement = 2;  // no output: the length only
+    h.fields.outCapacity = 0;
+  });
+  seed(centre, [](RegionHeader& h) {
+    h.requestSize = offsetof(ZoomRequest, maxScans);
+    h.resultSize -= 4;
+  });
+  seed(centre, [](RegionHeader& h) {
+    h.requestSize += 16;
+    h.laterFill = 1;
+  });
+  seed(centre, [](RegionHeader& h) {
+    h.fields.maxPicturePixels = 48;
+    h.fields.maxScans = 1;
+  });
+  seed({0, 0, crop}, [](RegionHeader& h) {
+    h.flags |= 2;  // the corner: the plain export's bytes
+    h.fields.maxPicturePixels = INT64_MAX;
+    h.fields.maxScans = INT32_MAX;
+    h.fields.yuy2Size = INT64_MAX;
+  });
+  seed(centre, [](RegionHeader& h) {
+    h.fields.zoomedFrameTarget = ZOOM_FRAME_SEPARATE;
+    h.fields.zoomedFrameCapacity = INT64_MAX;
+    h.fields.maxPicturePixels = INT64_MIN;
+  });
+  // Over the source's start (the stream overwrites what the encoder reads),
+  // and ending in it.
+  for (const int16_t offset : {int16_t{0}, int16_t{-300}}) {
+    seed(centre, [offset](RegionHeader& h) {
+      h.placement = 1;  // the output in the source's block
+      h.offset = offset;
+    });
+  }
+  seed(centre, [](RegionHeader& h) {
+    h.placement = 4;  // the separate frame over the source
+    h.fields.zoomedFrameTarget = ZOOM_FRAME_SEPARATE;
+  });
 }
 
 }  // namespace
@@ -138,6 +197,9 @@ int main(int argc, char** argv) {
       WriteJpegSeeds(jpegDir, jpegzoom::testing::EncodeJpeg(picture, layout), w, h);
     }
     WriteRegionSeeds(regionDir, jpegzoom::testing::EncodeJpeg(picture, {}), w, h, false);
+    // One scan more than the default scan limit allows.
+    const JpegOptions manyScans{.colour = JpegColour::kGrey, .scans = 101};
+    WriteRegionSeeds(regionDir, jpegzoom::testing::EncodeJpeg(picture, manyScans), w, h, false);
 
     Bytes frame(2 * static_cast<size_t>(w) * h);
     for (uint8_t& b : frame) b = Random();
@@ -148,6 +210,7 @@ int main(int argc, char** argv) {
 
     const int32_t bound = static_cast<int32_t>(GetMaxJPEGSize(w, h));
     Write(yuy2Dir, Header(w, h, w / 2, bound), frame);
+    Write(yuy2Dir, Header(w, h, w / 2, 700), frame);  // past the headers, short of the stream
     WriteRegionSeeds(regionDir, frame, w, h, true);
     Write(yuy2Dir, Header(w, h, 0, bound - 1), Bytes{0x00, 0xFF});
     Write(yuy2Dir, Header(w + 1, h, w, bound), Bytes{0x10, 0x80, 0xEB, 0x80});

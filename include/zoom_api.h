@@ -15,8 +15,9 @@
  * could not be obtained, or a stream that does not fit. A cropWidth outside
  * 0..width is clamped into it. ZoomJPEG and ZoomYUY2 cannot check outJpeg:
  * give them GetMaxJPEGSize(width, height) bytes; the Ex forms are told its
- * capacity. The region exports (ZoomJPEGRegion, ZoomYUY2Region) return a
- * status that tells each of these cases apart, and take a window anywhere.
+ * capacity. outJpeg must not overlap jpegData or yuy2Data. The region
+ * exports (ZoomJPEGRegion, ZoomYUY2Region) return a status that tells each of
+ * these cases apart, and take a window anywhere.
  */
 #ifndef ZOOM_API_H
 #define ZOOM_API_H
@@ -65,7 +66,11 @@ ZOOM_API int64_t GetMaxJPEGSize(int32_t width, int32_t height);
 
 /*
  * ZoomJPEG and ZoomYUY2 with the capacity of outJpeg: nothing is written at or
- * past outCapacity, and 0 is returned when the stream does not fit.
+ * past outCapacity, and 0 is returned when the stream does not fit. ZoomYUY2Ex
+ * then leaves the frame as it was, so a retry with more room zooms the same
+ * picture: with outCapacity >= GetMaxJPEGSize(width, height) any stream fits
+ * and the frame is zoomed where it lies; with less, the zoom goes to working
+ * memory first and is copied over the frame once the stream fits.
  */
 ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidth, int32_t cropHeight,
                             int32_t jpegSize, uint8_t* outJpeg, int32_t outCapacity,
@@ -232,7 +237,9 @@ typedef struct ZoomRequest {
   uint8_t* zoomedFrame;
   int64_t zoomedFrameCapacity;
   /* The output buffer and its capacity. outCapacity 0 with outJpeg NULL asks
-   * only for the length: ZOOM_STATUS_OUTPUT_TOO_SMALL with jpegLength. */
+   * only for the length: ZOOM_STATUS_OUTPUT_TOO_SMALL with jpegLength.
+   * ZoomYUY2Region refuses an outJpeg over its frame; ZoomJPEGRegion reads
+   * the whole JPEG before it writes, so outJpeg may lie over jpegData. */
   uint8_t* outJpeg;
   int32_t outCapacity;
   /* ZoomJPEGRegion: the most pixels (width x height) the JPEG's frame header

@@ -10,6 +10,11 @@ namespace jpegzoom::stream {
 
 using namespace syntax;
 
+namespace {
+// A marker, its length field and the longest payload.
+constexpr uint64_t kLongestSegment = 2 + 65535;
+}  // namespace
+
 JpegStreamSplitter::JpegStreamSplitter(uint64_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
 
 void JpegStreamSplitter::Push(std::span<const uint8_t> bytes) {
@@ -23,6 +28,17 @@ void JpegStreamSplitter::Push(std::span<const uint8_t> bytes) {
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(drop));
     bufferStart_ = keep;
   }
+  // Doubling, up to the most a frame of the cap can need held (with a
+  // segment the walk waits for, and this piece); straight to that once it is
+  // near, so that the old and the new buffer never add up to more.
+  const size_t needed = buffer_.size() + bytes.size();
+  if (needed > buffer_.capacity()) {
+    const uint64_t mostHeld =
+        maxFrameBytes_ <= UINT64_MAX / 4 ? maxFrameBytes_ + kLongestSegment + bytes.size() : UINT64_MAX;
+    uint64_t grown = 2 * uint64_t{buffer_.capacity()};
+    if (grown > mostHeld / 2) grown = mostHeld;
+    buffer_.reserve(static_cast<size_t>(std::max<uint64_t>(needed, grown)));
+  }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   end_ += bytes.size();
 }
@@ -32,15 +48,10 @@ void JpegStreamSplitter::Finish() { finished_ = true; }
 std::optional<JpegStreamSplitter::Frame> JpegStreamSplitter::Pop() {
   for (;;) {
     if (phase_ == Phase::kSeekSoi && !SeekSoi()) return std::nullopt;
-    if (const std::optional<uint64_t> end = WalkFrame()) {
-      const bool reported = tooLong_;
-      Frame frame = EndFrame(*end, false);
-      if (!reported) return frame;
-    } else if (finished_) {
-      const bool reported = tooLong_;
-      Frame frame = EndFrame(end_, true);
-      if (!reported) return frame;
-    } else {
+    std::optional<uint64_t> end = WalkFrame();
+    const bool cutOff = !end && finished_;
+    if (cutOff) end = end_;
+    if (!end) {
       // The frame ends at or after the walk's position.
       if (tooLong_ || position_ - frame_.offset <= maxFrameBytes_) return std::nullopt;
       tooLong_ = true;
@@ -48,6 +59,9 @@ std::optional<JpegStreamSplitter::Frame> JpegStreamSplitter::Pop() {
       frame.info.length = 0;
       return frame;
     }
+    const bool reported = tooLong_;
+    Frame frame = EndFrame(*end, cutOff);
+    if (!reported) return frame;
   }
 }
 

@@ -40,7 +40,7 @@ class JpegStreamSplitter {
   // Frames up to `maxFrameBytes` long are handed over whole.
   explicit JpegStreamSplitter(uint64_t maxFrameBytes);
 
-  // The next piece of the stream, copied; not after Finish.
+  // The next piece of the stream, copied; ignored after Finish.
   void Push(std::span<const uint8_t> bytes);
   // The stream has ended: the frame at hand ends too, cut off if it breaks
   // off, and is popped next.

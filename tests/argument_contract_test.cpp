@@ -118,6 +118,34 @@ TEST(ZoomYUY2Ex, CapacityBelowTheHeadersWritesNothing) {
   }
 }
 
+// Below the bound the frame takes the zoom only with a stream that fitted,
+// so a retry with more room zooms the picture once, as the first call would.
+TEST(ZoomYUY2Ex, FrameIsZoomedOnlyOnceTheStreamFits) {
+  const int32_t width = 96, height = 40, crop = 40;
+  const Bytes frame = testing::MakeYuy2Frame(width, height, testing::Content::kNatural);
+  Bytes zoomedOnce = frame;
+  Bytes roomy(GetMaxJPEGSize(width, height));
+  const int32_t length = ZoomYUY2Ex(zoomedOnce.data(), crop, 0, roomy.data(),
+                                    static_cast<int32_t>(roomy.size()), width, height);
+  ASSERT_GT(length, 0);
+  roomy.resize(length);
+  ASSERT_NE(zoomedOnce, frame);
+  for (const int32_t capacity : {1, 624, length - 1, length}) {
+    Bytes f = frame;
+    Bytes out(length, kSentinel);
+    const int32_t first = ZoomYUY2Ex(f.data(), crop, 0, out.data(), capacity, width, height);
+    if (capacity < length) {
+      EXPECT_EQ(first, 0) << capacity;
+      EXPECT_EQ(f, frame) << capacity;
+      ASSERT_EQ(ZoomYUY2Ex(f.data(), crop, 0, out.data(), length, width, height), length);
+    } else {
+      EXPECT_EQ(first, length);
+    }
+    EXPECT_EQ(out, roomy) << capacity;
+    EXPECT_EQ(f, zoomedOnce) << capacity;
+  }
+}
+
 TEST(CropWidthOutsideTheFrame, IsClampedBeforeTheZoom) {
   const int32_t width = 46, height = 30;
   const Bytes frame = testing::MakeYuy2Frame(width, height, testing::Content::kTexture);

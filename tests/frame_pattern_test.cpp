@@ -31,6 +31,33 @@ TEST(FramePattern, NamesFramesAsTheFieldSays) {
   }
 }
 
+// A name is frame n's only if FrameFileName spells n so: no extra leading
+// zeros, no sign, no frame 0, nothing beyond int64_t.
+TEST(FramePattern, FrameNumberOfReadsOnlyTheNamesItGives) {
+  struct NumberCase {
+    const char* text;
+    const char* name;
+    std::optional<int64_t> number;
+  };
+  const NumberCase cases[] = {
+      {"frame-%04d.jpg", "frame-0001.jpg", 1},       {"frame-%04d.jpg", "frame-12345.jpg", 12345},
+      {"frame-%04d.jpg", "frame-001.jpg", {}},       {"frame-%04d.jpg", "frame-01234.jpg", {}},
+      {"frame-%04d.jpg", "frame-0000.jpg", {}},      {"frame-%04d.jpg", "frame--001.jpg", {}},
+      {"frame-%04d.jpg", "frame-+001.jpg", {}},      {"frame-%04d.jpg", "frame-0001.jpeg", {}},
+      {"frame-%04d.jpg", "frame-.jpg", {}},          {"frame-%04d.jpg", "frame-00x1.jpg", {}},
+      {"%d", "7", 7},                                {"%d", "07", {}},
+      {"%d", "9223372036854775807", INT64_MAX},      {"%d", "9223372036854775808", {}},
+      {"a%da", "a1a", 1},                            {"a%da", "aa", {}},
+      {"run-%d/out.jpg", "run-2/out.jpg", 2},
+  };
+  for (const NumberCase& c : cases) {
+    std::string plain;
+    const std::optional<FramePattern> pattern = ParseFramePattern(c.text, plain);
+    ASSERT_TRUE(pattern.has_value()) << c.text;
+    EXPECT_EQ(FrameNumberOf(*pattern, c.name), c.number) << c.text << " " << c.name;
+  }
+}
+
 TEST(FramePattern, NamesWithoutAFieldArePlain) {
   std::string plain;
   EXPECT_FALSE(ParseFramePattern("out.jpg", plain).has_value());

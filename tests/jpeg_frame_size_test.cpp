@@ -6,27 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_test_support.h"
+
 namespace jpegzoom {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A frame header segment (SOF marker `marker`) declaring width x height.
-Bytes FrameHeader(uint8_t marker, int width, int height) {
-  return {0xFF,
-          marker,
-          0x00,
-          0x0B,
-          0x08,
-          static_cast<uint8_t>(height >> 8),
-          static_cast<uint8_t>(height),
-          static_cast<uint8_t>(width >> 8),
-          static_cast<uint8_t>(width),
-          0x01,
-          0x01,
-          0x11,
-          0x00};
-}
+using testing::FrameHeaderSegment;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -38,7 +24,7 @@ TEST(ReadJpegFrameSize, FindsThePicturesFrameHeader) {
   const Bytes soi = {0xFF, 0xD8};
   // An application segment holding a thumbnail with a frame header of its own.
   Bytes app1 = {0xFF, 0xE1, 0x00, 0x00};
-  const Bytes thumbnail = Join({soi, FrameHeader(0xC0, 160, 120)});
+  const Bytes thumbnail = Join({soi, FrameHeaderSegment(0xC0, 160, 120)});
   app1.insert(app1.end(), thumbnail.begin(), thumbnail.end());
   app1[3] = static_cast<uint8_t>(app1.size() - 2);
   const Bytes comment = {0xFF, 0xFE, 0x00, 0x05, 'a', 'b', 'c'};
@@ -50,13 +36,22 @@ TEST(ReadJpegFrameSize, FindsThePicturesFrameHeader) {
     int width, height;
   };
   const Case cases[] = {
-      {"baseline", Join({soi, FrameHeader(0xC0, 640, 480)}), true, 640, 480},
-      {"progressive", Join({soi, comment, FrameHeader(0xC2, 16000, 16000)}), true, 16000, 16000},
-      {"thumbnail first", Join({soi, app1, FrameHeader(0xC0, 4000, 3000)}), true, 4000, 3000},
-      {"fill bytes", Join({soi, {0xFF, 0xFF}, FrameHeader(0xC1, 8, 8)}), true, 8, 8},
-      {"junk before the picture", Join({{'j', 'u', 'n', 'k'}, soi, FrameHeader(0xC0, 32, 16)}),
+      {"baseline", Join({soi, FrameHeaderSegment(0xC0, 640, 480)}), true, 640, 480},
+      {"progressive", Join({soi, comment, FrameHeaderSegment(0xC2, 16000, 16000)}), true, 16000,
+       16000},
+      {"thumbnail first", Join({soi, app1, FrameHeaderSegment(0xC0, 4000, 3000)}), true, 4000,
+       3000},
+      {"fill bytes", Join({soi, {0xFF, 0xFF}, FrameHeaderSegment(0xC1, 8, 8)}), true, 8, 8},
+      {"junk before the picture",
+       Join({{'j', 'u', 'n', 'k'}, soi, FrameHeaderSegment(0xC0, 32, 16)}), true, 32, 16},
+      {"scan before any frame header", Join({soi, scan, FrameHeaderSegment(0xC0, 32, 16)}), false,
+       0, 0},
+      {"no start of image", FrameHeaderSegment(0xC0, 640, 480), false, 0, 0},
+      {"frame header in junk, then none", Join({{'j'}, FrameHeaderSegment(0xC0, 640, 480)}), false,
+       0, 0},
+      {"stray frame header before the start of image",
+       Join({{0x00}, FrameHeaderSegment(0xC0, 9999, 9999), soi, FrameHeaderSegment(0xC0, 32, 16)}),
        true, 32, 16},
-      {"scan before any frame header", Join({soi, scan, FrameHeader(0xC0, 32, 16)}), false, 0, 0},
       {"Huffman tables are no frame", Join({soi, {0xFF, 0xC4, 0x00, 0x02}}), false, 0, 0},
       {"cut in the header", Bytes{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x01}, false, 0, 0},
       {"empty", {}, false, 0, 0},

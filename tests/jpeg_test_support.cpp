@@ -239,6 +239,22 @@ Bytes EncodeJpeg(const TestPicture& picture, const JpegOptions& options) {
   return jpeg;
 }
 
+Bytes FrameHeaderSegment(uint8_t marker, int32_t width, int32_t height) {
+  return {0xFF,
+          marker,
+          0x00,
+          0x0B,
+          0x08,
+          static_cast<uint8_t>(height >> 8),
+          static_cast<uint8_t>(height),
+          static_cast<uint8_t>(width >> 8),
+          static_cast<uint8_t>(width),
+          0x01,
+          0x01,
+          0x11,
+          0x00};
+}
+
 Bytes StripHuffmanTables(const Bytes& jpeg) {
   Bytes out(jpeg.begin(), jpeg.begin() + 2);
   size_t at = 2;

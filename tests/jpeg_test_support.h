@@ -52,6 +52,10 @@ struct JpegOptions {
 // RGB or CMYK).
 Bytes EncodeJpeg(const TestPicture& picture, const JpegOptions& options);
 
+// A frame header segment (SOF marker `marker`) of one 8-bit component
+// declaring width x height.
+Bytes FrameHeaderSegment(uint8_t marker, int32_t width, int32_t height);
+
 // The stream without its DHT segments, as Motion-JPEG cameras send frames.
 Bytes StripHuffmanTables(const Bytes& jpeg);
 

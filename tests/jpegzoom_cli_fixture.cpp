@@ -3,7 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <pty.h>
 #include <termios.h>
@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -54,27 +55,44 @@ ChildExit WaitForChild(pid_t pid) {
 
 int WaitForExit(pid_t pid) { return WaitForChild(pid).code; }
 
-bool WaitForEntriesOrExit(int watch, pid_t pid, int count) {
+namespace {
+
+// Checks `done` each time the child could have moved on, until it holds or
+// the child ends: the pause between checks only spares the processor.
+bool WaitForOrExit(pid_t pid, const std::function<bool()>& done) {
   const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   EXPECT_GE(childEnded, 0) << std::strerror(errno);
-  int seen = 0;
-  while (seen < count) {
-    pollfd waits[2] = {{watch, POLLIN, 0}, {childEnded, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if ((waits[0].revents & POLLIN) == 0) break;  // the child ended
-    alignas(inotify_event) char events[4096];
-    const ssize_t got = read(watch, events, sizeof events);
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      ++seen;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
+  bool held = false;
+  for (;;) {
+    if ((held = done())) break;
+    pollfd wait = {childEnded, POLLIN, 0};
+    if (poll(&wait, 1, 1) > 0) break;
   }
   close(childEnded);
-  return seen >= count;
+  return held || done();
+}
+
+}  // namespace
+
+bool WaitUntilDrainedOrExit(int writeEnd, pid_t pid) {
+  return WaitForOrExit(pid, [writeEnd] {
+    int unread = 0;
+    return ioctl(writeEnd, FIONREAD, &unread) == 0 && unread == 0;
+  });
+}
+
+bool WaitForOpenFilesOrExit(pid_t pid, const fs::path& directory, int count) {
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string prefix = fs::canonical(directory).string() + "/";
+  return WaitForOrExit(pid, [&] {
+    std::error_code error;
+    int open = 0;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (!error && target.starts_with(prefix)) ++open;
+    }
+    return open >= count;
+  });
 }
 
 Command Tool(std::vector<std::string> args) { return {JPEGZOOM_CLI, std::move(args)}; }
@@ -128,6 +146,24 @@ pid_t JpegzoomTool::Spawn(const Command& command, posix_spawn_file_actions_t* ac
       << command.program;
   posix_spawnattr_destroy(&attributes);
   return pid;
+}
+
+std::string JpegzoomTool::Expanded(const std::string& text) const {
+  std::string expanded;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '@' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\'')) {
+      expanded += (dir_ / "").string();
+    } else {
+      expanded += text[at];
+    }
+  }
+  return expanded;
+}
+
+std::vector<std::string> JpegzoomTool::Expanded(const std::vector<std::string>& args) const {
+  std::vector<std::string> expanded;
+  for (const std::string& arg : args) expanded.push_back(Expanded(arg));
+  return expanded;
 }
 
 RunResult JpegzoomTool::Run(const std::vector<std::string>& args) {

@@ -31,10 +31,13 @@ struct ChildExit {
 ChildExit WaitForChild(pid_t pid);
 int WaitForExit(pid_t pid);
 
-// Blocks until `count` names have appeared in the directory the inotify
-// descriptor watches (true) or the child ends first (false): no guess at how
-// long either takes.
-bool WaitForEntriesOrExit(int watch, pid_t pid, int count);
+// Blocks until the pipe or FIFO that `writeEnd` writes to holds no unread
+// byte (true) or the child ends first (false).
+bool WaitUntilDrainedOrExit(int writeEnd, pid_t pid);
+
+// Blocks until the child holds `count` files in `directory` open (true) or
+// ends first (false); a temporary file counts with or without a name there.
+bool WaitForOpenFilesOrExit(pid_t pid, const fs::path& directory, int count = 1);
 
 struct Command {
   std::string program;
@@ -70,6 +73,10 @@ class JpegzoomTool : public ::testing::Test {
   void TearDown() override;
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
+  // `text` with each '@' that starts it, a word or a quotation replaced by
+  // the directory and a slash.
+  std::string Expanded(const std::string& text) const;
+  std::vector<std::string> Expanded(const std::vector<std::string>& args) const;
 
   // Runs the tool with stdout and stderr in files.
   RunResult Run(const std::vector<std::string>& args);

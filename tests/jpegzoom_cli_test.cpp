@@ -3,7 +3,6 @@
 // checks its files, messages and exit codes against the library's own calls.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -26,6 +26,7 @@ extern "C" {
 }
 
 #include "jpeg_stream.h"
+#include "jpeg_test_support.h"
 #include "jpegzoom_cli_fixture.h"
 #include "library_output.h"
 
@@ -36,8 +37,11 @@ using jpegzoom::stream::JpegFrame;
 using jpegzoom::stream::SplitJpegStream;
 
 using jpegzoom::testing::Concatenated;
+using jpegzoom::testing::EncodeJpeg;
+using jpegzoom::testing::JpegColour;
 using jpegzoom::testing::LibraryJpeg;
 using jpegzoom::testing::PatternYuy2;
+using jpegzoom::testing::SmoothPicture;
 using jpegzoom::testing::ZoomJpegWithLibrary;
 using jpegzoom::testing::ZoomWithLibrary;
 
@@ -154,22 +158,9 @@ TEST_P(JpegzoomErrors, OneLineMessageAndExitCode) {
   fs::create_symlink("a.jpg", Path("link.jpg"));
 
   const ErrorCase& c = GetParam();
-  auto expand = [this](const std::string& text) {
-    std::string expanded;
-    for (size_t at = 0; at < text.size(); ++at) {
-      if (text[at] == '@' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\'')) {
-        expanded += (dir_ / "").string();
-      } else {
-        expanded += text[at];
-      }
-    }
-    return expanded;
-  };
-  std::vector<std::string> args;
-  for (const std::string& arg : c.args) args.push_back(expand(arg));
-  const RunResult result = Run(args);
+  const RunResult result = Run(Expanded(c.args));
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-  EXPECT_NE(result.err.find(expand(c.message)), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(Expanded(c.message)), std::string::npos) << result.err;
   EXPECT_EQ(ReadBytes(Path("a.jpg")), LibraryJpeg(32, 16, 1));
   EXPECT_EQ(ReadBytes(Path("two.yuy2")), PatternYuy2(8, 16, 3));
   EXPECT_TRUE(result.err.starts_with("jpegzoom: ")) << result.err;
@@ -202,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                   2, "--yuy2-out @two.yuy2 is the same file as INPUT @two.yuy2"},
         ErrorCase{"Yuy2OutIsOutput", {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@o.out", "@two.yuy2", "@outdir/../o.out"},
                   2, "--yuy2-out @o.out is the same file as OUTPUT"},
+        ErrorCase{"NegativeMaxScans", {"--max-scans", "-1", "--zoom", "2", "@a.jpg", "@o.jpg"}, 2,
+                  "--max-scans takes 0 (the library's default) or more"},
         ErrorCase{"OutputPatternWithAString", {"--zoom", "2", "@a.jpg", "@f-%s.jpg"}, 2,
                   "output pattern '@f-%s.jpg': 's' in a field (only %d, %0Nd and %% may follow a %)"},
         ErrorCase{"OutputPatternWithTwoFields", {"--zoom", "2", "@a.jpg", "@f-%d-%03d.jpg"}, 2,
@@ -296,6 +289,78 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@nowhere/o.yuy2", "@two.yuy2", "@o.mjpeg"}, 6,
                   "nowhere/o.yuy2: cannot create"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+struct PatternOverInputCase {
+  const char* name;
+  std::vector<std::string> args;  // '@' stands for the directory
+  const char* message;
+};
+
+void PrintTo(const PatternOverInputCase& c, std::ostream* out) { *out << c.name; }
+
+class JpegzoomPatternOverInput : public JpegzoomTool, public ::testing::WithParamInterface<PatternOverInputCase> {};
+
+// A frame pattern names the files of frames still to come; when any of them
+// is an INPUT, by name or through a link, the run is refused before frame 1
+// is written. The directory holds the old frames g-0001.jpg and g-0002.jpg,
+// g-0003.jpg and in.mjpeg (copies of a three-frame stream), g-0007.jpg (a
+// hard link to in.mjpeg), s-5.jpg (a symbolic link to it), z-0002.yuy2 (two
+// 8x8 frames), run-2/out.jpg and an empty directory run-1.
+TEST_P(JpegzoomPatternOverInput, IsRefusedBeforeAnythingIsWritten) {
+  const Bytes old = {'o', 'l', 'd'};
+  const Bytes stream = Concatenated({LibraryJpeg(32, 16, 1), LibraryJpeg(32, 16, 2), LibraryJpeg(32, 16, 3)});
+  WriteBytes(Path("g-0001.jpg"), old);
+  WriteBytes(Path("g-0002.jpg"), old);
+  WriteBytes(Path("g-0003.jpg"), stream);
+  WriteBytes(Path("in.mjpeg"), stream);
+  fs::create_hard_link(Path("in.mjpeg"), Path("g-0007.jpg"));
+  fs::create_symlink("in.mjpeg", Path("s-5.jpg"));
+  WriteBytes(Path("z-0002.yuy2"), PatternYuy2(8, 16, 3));
+  fs::create_directory(Path("run-1"));
+  fs::create_directory(Path("run-2"));
+  WriteBytes(Path("run-2/out.jpg"), LibraryJpeg(32, 16, 4));
+
+  const PatternOverInputCase& c = GetParam();
+  const RunResult result = Run(Expanded(c.args));
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(result.err, "jpegzoom: " + Expanded(c.message) + "; nothing written\n");
+  EXPECT_EQ(ReadBytes(Path("g-0001.jpg")), old);
+  EXPECT_EQ(ReadBytes(Path("g-0002.jpg")), old);
+  EXPECT_EQ(ReadBytes(Path("in.mjpeg")), stream);
+  EXPECT_EQ(ReadBytes(Path("z-0002.yuy2")), PatternYuy2(8, 16, 3));
+  EXPECT_EQ(ReadBytes(Path("run-2/out.jpg")), LibraryJpeg(32, 16, 4));
+  EXPECT_EQ(EntriesBesides({"g-0001.jpg", "g-0002.jpg", "g-0003.jpg", "in.mjpeg", "g-0007.jpg", "s-5.jpg",
+                            "z-0002.yuy2", "run-1", "run-2"}),
+            std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_empty(Path("run-1")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("run-2")), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegzoomPatternOverInput,
+    ::testing::Values(
+        PatternOverInputCase{"InputIsALaterFrame", {"--zoom", "2", "@g-0003.jpg", "@g-%04d.jpg"},
+                             "OUTPUT frame @g-0003.jpg is the same file as INPUT @g-0003.jpg"},
+        PatternOverInputCase{"HardLinkPastTheLastFrame", {"--zoom", "2", "@in.mjpeg", "@g-%04d.jpg"},
+                             "OUTPUT frame @g-0007.jpg is the same file as INPUT @in.mjpeg"},
+        PatternOverInputCase{"SymbolicLink", {"--zoom", "2", "@in.mjpeg", "@s-%d.jpg"},
+                             "OUTPUT frame @s-5.jpg is the same file as INPUT @in.mjpeg"},
+        PatternOverInputCase{"FieldInADirectoryName", {"--zoom", "2", "@run-2/out.jpg", "@run-%d/out.jpg"},
+                             "OUTPUT frame @run-2/out.jpg is the same file as INPUT @run-2/out.jpg"},
+        PatternOverInputCase{"ZoomedFramesPattern",
+                             {"--size", "8x8", "--zoom", "2", "--yuy2-out", "@z-%04d.yuy2", "@z-0002.yuy2",
+                              "@z.mjpeg"},
+                             "--yuy2-out frame @z-0002.yuy2 is the same file as INPUT @z-0002.yuy2"}),
+    [](const ::testing::TestParamInfo<PatternOverInputCase>& info) { return std::string(info.param.name); });
+
+// Only outputs are patterns: an INPUT's % is part of its name.
+TEST_F(JpegzoomTool, InputNameWithAPercentSignIsJustAName) {
+  const Bytes jpeg = LibraryJpeg(32, 16, 2);
+  WriteBytes(Path("100%.jpg"), jpeg);
+  const RunResult result = Run({"--zoom", "2", Path("100%.jpg").string(), Path("out-%d.jpg").string()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadBytes(Path("out-1.jpg")), ZoomJpegWithLibrary(jpeg, 16, 32, 16));
+}
 
 TEST_F(JpegzoomTool, FailedRunLeavesAnExistingOutputAlone) {
   WriteBytes(Path("old.jpg"), Bytes{'o', 'l', 'd'});
@@ -709,6 +774,75 @@ TEST_F(JpegzoomTool, JpegSizeComesFromItsFrameHeaderUnlessGiven) {
   EXPECT_EQ(ReadBytes(Path("given.jpg")), ZoomJpegWithLibrary(jpeg, 32, 64, 16));
 }
 
+// 16384x16384: GetMaxJPEGSize is 3.27 GB, past the library's 32-bit
+// capacity, but the stream fits in it; the tool asks with the largest
+// capacity and gets the stream ZoomJPEGRegion makes with that capacity.
+TEST_F(JpegzoomTool, FrameWhoseBoundPassesTwoGigabytesIsServed) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "no threads here, and two such frames under the thread sanitizer's shadow take gigabytes";
+#endif
+  constexpr int32_t kSide = 16384;
+  ASSERT_GT(GetMaxJPEGSize(kSide, kSide), INT32_MAX);
+  const Bytes jpeg = LibraryJpeg(32, 16, 7);
+  WriteBytes(Path("in.jpg"), jpeg);
+  const RunResult result = Run({"--size", "16384x16384", "--zoom", "2", Path("in.jpg").string(),
+                                Path("out.jpg").string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const Bytes out = ReadBytes(Path("out.jpg"));
+  EXPECT_EQ(OutputFrames(out, kSide, kSide).size(), 1u);
+  // Left unset, as the tool's buffer is: only what the stream needs is touched.
+  const std::unique_ptr<uint8_t[]> expected = std::make_unique_for_overwrite<uint8_t[]>(INT32_MAX);
+  ZoomRequest request{};
+  request.size = sizeof request;
+  request.jpegData = jpeg.data();
+  request.jpegSize = static_cast<int32_t>(jpeg.size());
+  request.width = request.height = kSide;
+  request.cropWidth = kSide / 2;
+  request.zoomedFrameTarget = ZOOM_FRAME_NONE;
+  request.outJpeg = expected.get();
+  request.outCapacity = INT32_MAX;
+  ZoomResult zoomed{};
+  zoomed.size = sizeof zoomed;
+  ASSERT_EQ(ZoomJPEGRegion(&request, &zoomed), ZOOM_STATUS_PICTURE_SMALLER);
+  EXPECT_EQ(out, Bytes(expected.get(), expected.get() + zoomed.jpegLength));
+}
+
+struct ScanLimitCase {
+  int scans;
+  std::vector<std::string> limit;  // the option, if any
+  const char* refusal;             // nullptr: zoomed
+};
+
+// Progressive grey JPEGs of 12 and 101 scans under --max-scans and the
+// library's default of 100: refused before decoding with exit 4, or zoomed
+// as the library zooms them.
+TEST_F(JpegzoomTool, MaxScansBoundsTheScansOfAJpeg) {
+  const ScanLimitCase cases[] = {
+      {12, {"--max-scans", "11"}, "holds more scans than --max-scans 11"},
+      {12, {"--max-scans", "12"}, nullptr},
+      {101, {}, "holds more scans than the library's limit of 100 (see --max-scans)"},
+      {101, {"--max-scans=0"}, "holds more scans than the library's limit of 100 (see --max-scans)"},
+      {101, {"--max-scans", "101"}, nullptr},
+  };
+  for (const ScanLimitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scans) + " scans" + (c.limit.empty() ? "" : ", " + c.limit.back()));
+    const Bytes jpeg = EncodeJpeg(SmoothPicture(32, 16), {.colour = JpegColour::kGrey, .scans = c.scans});
+    WriteBytes(Path("in.jpg"), jpeg);
+    std::vector<std::string> args = c.limit;
+    args.insert(args.end(), {"--zoom", "2", Path("in.jpg").string(), Path("out.jpg").string()});
+    const RunResult result = Run(args);
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(result.exitCode, 4);
+      EXPECT_EQ(result.err, "jpegzoom: " + Path("in.jpg").string() + ": frame 1 " + c.refusal + "\n");
+      EXPECT_FALSE(fs::exists(Path("out.jpg")));
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(ReadBytes(Path("out.jpg")), ZoomJpegWithLibrary(jpeg, 16, 32, 16));
+    }
+    fs::remove(Path("out.jpg"));
+  }
+}
+
 TEST_F(JpegzoomTool, FormatOptionOverridesTheGuess) {
   // 128 bytes that start like a JPEG, read as one 8x8 YUY2 frame.
   Bytes frame = PatternYuy2(8, 8, 9);
@@ -753,8 +887,7 @@ TEST_F(JpegzoomTool, FrameNotesDoNotRunIntoTheProgressLine) {
 
 class JpegzoomInterrupted : public JpegzoomTool, public ::testing::WithParamInterface<int> {};
 
-// The signal is sent the moment the temporary file appears, which is where a
-// signal could once slip in before the file was registered for removal. The
+// The signal is sent the moment the tool holds its temporary file open. The
 // input, a sparse file of a million black 1920x1080 frames, is hours of
 // work, so the tool is always mid-stream when the signal lands.
 TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
@@ -764,28 +897,26 @@ TEST_P(JpegzoomInterrupted, RemovesItsTemporaryFile) {
   const fs::path input = Path("long.yuy2");
   { std::ofstream create(input); }
   fs::resize_file(input, (1ull << 20) * 2 * 1920 * 1080);
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, input.parent_path().c_str(), IN_CREATE), 0);
+  fs::create_directory(Path("out"));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const pid_t pid = SpawnOnly({"--size", "1920x1080", "--zoom", "2", input.string(),
-                               Path("out.mjpeg").string()},
+                               Path("out/out.mjpeg").string()},
                               &actions);
   posix_spawn_file_actions_destroy(&actions);
-  const bool created = WaitForEntriesOrExit(watch, pid, 1);
-  close(watch);
+  const bool created = WaitForOpenFilesOrExit(pid, Path("out"));
   kill(pid, signalNumber);
   EXPECT_EQ(WaitForExit(pid), 128 + signalNumber);
   ASSERT_TRUE(created) << "the tool ended before it created its temporary file";
-  EXPECT_EQ(EntriesBesides({"long.yuy2"}), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_empty(Path("out")));
 }
 
-// Every signal whose default action ends the process, but for the faults
-// (SIGSEGV and its kind), which a healthy run does not receive from outside.
+// Every signal whose default action ends the process, SIGKILL included, but
+// for the faults (SIGSEGV and its kind), which a healthy run does not receive
+// from outside.
 INSTANTIATE_TEST_SUITE_P(Signals, JpegzoomInterrupted,
-                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
+                         ::testing::Values(SIGKILL, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
                                            SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                            SIGPROF, SIGPOLL, SIGPWR, SIGRTMIN, SIGRTMAX),
                          [](const ::testing::TestParamInfo<int>& info) {
@@ -797,6 +928,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, JpegzoomInterrupted,
                            for (size_t i = 1; i < name.size(); ++i) name[i] = static_cast<char>(std::tolower(name[i]));
                            return "Sig" + name;
                          });
+
+// SIGKILL cannot be caught, so only a file without a name leaves nothing
+// behind: here the tool has frame 1's JPEG in its temporary file and waits on
+// a FIFO for frame 2.
+TEST_F(JpegzoomTool, KillWhileWaitingForInputLeavesNoFile) {
+  ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+  fs::create_directory(Path("out"));
+  // Read and write: the tool's open finds a writer, and this one never blocks.
+  const int writeEnd = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writeEnd, 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = SpawnOnly({"--zoom", "2", Path("in.fifo").string(), Path("out/out.mjpeg").string()}, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  const Bytes frames = Concatenated({LibraryJpeg(32, 16, 1), {0xFF, 0xD8}});
+  ASSERT_EQ(write(writeEnd, frames.data(), frames.size()), static_cast<ssize_t>(frames.size()));
+  const bool waiting = WaitUntilDrainedOrExit(writeEnd, pid) && WaitForOpenFilesOrExit(pid, Path("out"));
+  kill(pid, SIGKILL);
+  EXPECT_EQ(WaitForExit(pid), 128 + SIGKILL);
+  close(writeEnd);
+  ASSERT_TRUE(waiting) << "the tool ended before it held frame 1";
+  EXPECT_TRUE(fs::is_empty(Path("out")));
+}
 
 }  // namespace
 }  // namespace jpegzoom::cli

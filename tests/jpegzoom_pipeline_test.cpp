@@ -3,7 +3,6 @@
 // input and output, FIFOs, devices, sockets, links, frame-name patterns,
 // broken pipes, and ffmpeg on either side.
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -280,15 +279,12 @@ TEST_F(JpegzoomTool, StandardOutputThatIsInputIsRefused) {
 
 // --yuy2-out fails at the very end, after OUTPUT could already have been put
 // in place: a directory is made where it goes once the tool has begun (its
-// two temporary files exist) and before it gets its frames. OUTPUT must then
+// two temporary files are open) and before it gets its frames. OUTPUT must then
 // not appear, or keep its old content.
 TEST_F(JpegzoomTool, OutputsAppearTogetherOrNotAtAll) {
   const Stream s = RawYuy2(2);
   for (const bool outputExists : {false, true}) {
     if (outputExists) WriteBytes(Path("out.mjpeg"), Bytes{'o', 'l', 'd'});
-    const int watch = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
     int in[2];
     ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
@@ -302,8 +298,7 @@ TEST_F(JpegzoomTool, OutputsAppearTogetherOrNotAtAll) {
                                 &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
-    const bool began = WaitForEntriesOrExit(watch, pid, 3);  // .stderr and two temporary files
-    close(watch);
+    const bool began = WaitForOpenFilesOrExit(pid, dir_, 3);  // .stderr and two temporary files
     fs::create_directory(Path("z.yuy2"));
     EXPECT_EQ(write(in[1], s.input.data(), s.input.size()), static_cast<ssize_t>(s.input.size()));
     close(in[1]);

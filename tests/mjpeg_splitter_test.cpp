@@ -13,6 +13,7 @@
 
 #include "jpeg_stream_samples.h"
 #include "library_output.h"
+#include "stream_split_reference.h"
 
 namespace jpegzoom::cli {
 namespace {
@@ -25,73 +26,18 @@ using jpegzoom::stream::SplitJpegStream;
 using jpegzoom::testing::Bytes;
 using jpegzoom::testing::Concatenated;
 using jpegzoom::testing::LibraryJpeg;
+using jpegzoom::testing::Comparable;
+using jpegzoom::testing::ExpectedPops;
+using jpegzoom::testing::Popped;
+using jpegzoom::testing::PushInPieces;
 using namespace jpegzoom::testing::samples;
-
-// What JpegStreamSplitter pops, its bytes copied.
-struct Popped {
-  JpegFrame info;
-  Bytes bytes;
-  bool tooLong = false;
-  bool operator==(const Popped&) const = default;
-};
-
-// What the push splitter pops from `data` pushed in pieces of the sizes
-// `pieceSize` draws, popping after every piece and after the end.
-std::vector<Popped> PushInPieces(const Bytes& data, const std::function<size_t()>& pieceSize,
-                                 uint64_t cap = UINT64_MAX, uint64_t* skipped = nullptr) {
-  JpegStreamSplitter splitter(cap);
-  std::vector<Popped> popped;
-  auto popAll = [&] {
-    while (const std::optional<JpegStreamSplitter::Frame> frame = splitter.Pop()) {
-      popped.push_back({frame->info, Bytes(frame->bytes.begin(), frame->bytes.end()), frame->tooLong});
-    }
-  };
-  for (size_t at = 0; at < data.size();) {
-    const size_t piece = std::min(pieceSize(), data.size() - at);
-    splitter.Push(std::span<const uint8_t>(data).subspan(at, piece));
-    at += piece;
-    popAll();
-  }
-  splitter.Finish();
-  popAll();
-  if (skipped != nullptr) *skipped = splitter.skipped();
-  return popped;
-}
 
 std::vector<Popped> PushByteByByte(const Bytes& data) {
   return PushInPieces(data, [] { return size_t{1}; });
 }
 
-// What the push splitter must pop: SplitJpegStream's frames from the first
-// SOI on, those longer than `cap` reported by their offset alone.
-std::vector<Popped> ExpectedPops(const Bytes& data, uint64_t cap, uint64_t* skipped = nullptr) {
-  const size_t firstSoi = FindSoi(data, 0);
-  std::vector<Popped> expected;
-  uint64_t inFrames = 0;
-  for (JpegFrame frame : SplitJpegStream(std::span<const uint8_t>(data).subspan(firstSoi))) {
-    frame.offset += firstSoi;
-    inFrames += frame.length;
-    if (frame.length > cap) {
-      expected.push_back({{.offset = frame.offset}, {}, true});
-    } else {
-      const auto begin = data.begin() + static_cast<std::ptrdiff_t>(frame.offset);
-      expected.push_back({frame, Bytes(begin, begin + static_cast<std::ptrdiff_t>(frame.length)), false});
-    }
-  }
-  if (skipped != nullptr) *skipped = data.size() - inFrames;
-  return expected;
-}
-
-// A frame reported too long carries no length and no bytes, and the size
-// fields as far as its walk had come, which depends on the pieces.
-void ExpectSamePops(std::vector<Popped> popped, const std::vector<Popped>& expected) {
-  for (Popped& frame : popped) {
-    if (!frame.tooLong) continue;
-    EXPECT_EQ(frame.info.length, 0u);
-    EXPECT_TRUE(frame.bytes.empty());
-    frame.info = {.offset = frame.info.offset};
-  }
-  EXPECT_EQ(popped, expected);
+void ExpectSamePops(const std::vector<Popped>& popped, const std::vector<Popped>& expected) {
+  EXPECT_EQ(Comparable(popped), expected);
 }
 
 struct ExpectedFrame {

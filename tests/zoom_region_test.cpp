@@ -3,10 +3,13 @@
 // the straightforward reference zoom elsewhere, and every status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <regex>
@@ -110,9 +113,13 @@ struct Outcome {
 
 enum class Export { kJpeg, kYuy2 };
 
+using RequestEdit = std::function<void(ZoomRequest&)>;
+
 // Runs one region export on exactly sized copies of the input and buffers:
-// `input` is the JPEG or the YUY2 frame.
-Outcome RunExport(Export which, const Bytes& input, ZoomRequest request, int32_t capacity) {
+// `input` is the JPEG or the YUY2 frame. `edit`, if any, changes the request
+// last, once it points at those buffers.
+Outcome RunExport(Export which, const Bytes& input, ZoomRequest request, int32_t capacity,
+                  const RequestEdit& edit = {}) {
   ExactBuffer source(input);
   const size_t frameBytes = 2 * static_cast<size_t>(request.width) * request.height;
   ExactBuffer separate(Bytes(frameBytes, 0x5C));
@@ -133,6 +140,7 @@ Outcome RunExport(Export which, const Bytes& input, ZoomRequest request, int32_t
   }
   request.outJpeg = out.bytes.get();
   request.outCapacity = static_cast<int32_t>(out.size);
+  if (edit) edit(request);
   Outcome o{0, EmptyResult(), {}, {}, {}};
   o.status = which == Export::kJpeg ? ZoomJPEGRegion(&request, &o.result)
                                     : ZoomYUY2Region(&request, &o.result);
@@ -378,6 +386,20 @@ Bytes SmallJpeg(int32_t width, int32_t height) {
   return testing::EncodeJpeg(testing::SmoothPicture(width, height), {});
 }
 
+// Random bytes without a start-of-image marker, with the bytes of a frame
+// header declaring width x height among them.
+Bytes RandomBytesWithStrayFrameHeader(int32_t width, int32_t height) {
+  std::mt19937 random(29);
+  Bytes bytes(5000);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xD8) bytes[i + 1] = 0xD7;
+  }
+  const Bytes header = testing::FrameHeaderSegment(0xC0, width, height);
+  std::copy(header.begin(), header.end(), bytes.begin() + 100);
+  return bytes;
+}
+
 TEST(ZoomRegionStatus, SuccessNotesTellWhatTheJpegHeld) {
   const Bytes valid = SmallJpeg(96, 64);
   std::vector<testing::BadInput> bad = testing::BadInputs(valid);
@@ -415,6 +437,12 @@ TEST(ZoomRegionStatus, SuccessNotesTellWhatTheJpegHeld) {
       {"empty", {}, 96, 64, ZOOM_STATUS_NO_PICTURE},
       {"not a JPEG", named("NotAJpeg"), 96, 64, ZOOM_STATUS_NO_PICTURE},
       {"headers only", named("HeadersOnly"), 96, 64, ZOOM_STATUS_NO_PICTURE},
+      // A picture's size comes only from a frame header after a start of image.
+      {"random bytes declaring 52948 x 22715", RandomBytesWithStrayFrameHeader(52948, 22715), 96,
+       64, ZOOM_STATUS_NO_PICTURE},
+      {"random bytes declaring 9000 x 9000", RandomBytesWithStrayFrameHeader(9000, 9000), 96, 64,
+       ZOOM_STATUS_NO_PICTURE},
+      {"without its start of image", Bytes(valid.begin() + 2, valid.end()), 96, 64, ZOOM_STATUS_OK},
       {"smaller", valid, 128, 64, ZOOM_STATUS_PICTURE_SMALLER},
       {"shorter", valid, 96, 80, ZOOM_STATUS_PICTURE_SMALLER},
       {"larger", valid, 64, 48, ZOOM_STATUS_PICTURE_LARGER},
@@ -592,6 +620,83 @@ TEST(ZoomRegionStatus, StructSizes) {
   EXPECT_TRUE(source == frame);
 }
 
+// The YUY2 export reads its frame while it writes the stream and writes the
+// frame after it: an output over the frame is refused. The JPEG export has
+// read its input whole before it writes, so its output may lie over it.
+TEST(ZoomRegionStatus, OutputOverTheSourceIsRefusedUnlessTheResultHolds) {
+  const Bytes frame = Frame({32, 16}, 5);
+  const int32_t bound = static_cast<int32_t>(GetMaxJPEGSize(32, 16));
+  const int32_t frameBytes = static_cast<int32_t>(frame.size());
+  const Window window{4, 2, 16};
+  for (const int32_t target : {ZOOM_FRAME_IN_PLACE, ZOOM_FRAME_SEPARATE, ZOOM_FRAME_NONE}) {
+    ZoomRequest base = BaseRequest(32, 16, window);
+    base.zoomedFrameTarget = target;
+    const Outcome apart = RunYuy2(frame, base);
+    ASSERT_EQ(apart.status, ZOOM_STATUS_OK);
+    const int32_t length = apart.result.jpegLength;
+    for (const int32_t capacity : {bound, length}) {
+      // The output's start, relative to the frame's.
+      struct Case {
+        int64_t start;
+        int32_t status;
+      };
+      const Case cases[] = {
+          {-int64_t{capacity}, ZOOM_STATUS_OK},
+          {1 - int64_t{capacity}, ZOOM_STATUS_BAD_OUTPUT},
+          {0, ZOOM_STATUS_BAD_OUTPUT},
+          {frameBytes / 2, ZOOM_STATUS_BAD_OUTPUT},
+          {frameBytes - 1, ZOOM_STATUS_BAD_OUTPUT},
+          {frameBytes, ZOOM_STATUS_OK},
+      };
+      for (const Case& c : cases) {
+        const std::string name = "target " + std::to_string(target) + ", capacity " +
+                                 std::to_string(capacity) + ", output at " +
+                                 std::to_string(c.start);
+        // One block holds the output's room on either side of the frame.
+        Bytes block(static_cast<size_t>(bound + frameBytes + bound), 0xA5);
+        uint8_t* source = block.data() + bound;
+        std::copy(frame.begin(), frame.end(), source);
+        Bytes separate(frame.size());
+        ZoomRequest request = base;
+        request.yuy2Data = source;
+        request.yuy2Size = frameBytes;
+        request.zoomedFrame = separate.data();
+        request.zoomedFrameCapacity = static_cast<int64_t>(separate.size());
+        request.outJpeg = source + c.start;
+        request.outCapacity = capacity;
+        ZoomResult result = EmptyResult();
+        EXPECT_EQ(ZoomYUY2Region(&request, &result), c.status) << name;
+        const Bytes after(source, source + frameBytes);
+        if (c.status != ZOOM_STATUS_OK) {
+          EXPECT_TRUE(after == frame) << name;
+          continue;
+        }
+        EXPECT_TRUE(Bytes(request.outJpeg, request.outJpeg + result.jpegLength) == apart.stream)
+            << name;
+        EXPECT_TRUE(after == apart.frame) << name;
+      }
+    }
+  }
+
+  const Bytes jpeg = SmallJpeg(32, 16);
+  const Outcome apart = RunJpeg(jpeg, BaseRequest(32, 16, window));
+  ASSERT_EQ(apart.status, ZOOM_STATUS_OK);
+  for (const int32_t capacity : {bound, apart.result.jpegLength}) {
+    Bytes shared(
+        static_cast<size_t>(std::max<int32_t>(capacity, static_cast<int32_t>(jpeg.size()))));
+    std::copy(jpeg.begin(), jpeg.end(), shared.begin());
+    ZoomRequest request = BaseRequest(32, 16, window);
+    request.jpegData = shared.data();
+    request.jpegSize = static_cast<int32_t>(jpeg.size());
+    request.outJpeg = shared.data();
+    request.outCapacity = capacity;
+    ZoomResult result = EmptyResult();
+    ASSERT_EQ(ZoomJPEGRegion(&request, &result), ZOOM_STATUS_OK) << capacity;
+    EXPECT_TRUE(Bytes(shared.begin(), shared.begin() + result.jpegLength) == apart.stream)
+        << capacity;
+  }
+}
+
 TEST(ZoomRegionStatus, OutputTooSmallLeavesEverythingAndOneRetryFits) {
   const Size size{96, 40};
   const Bytes frame = Frame(size, 8);
@@ -674,6 +779,66 @@ TEST(ZoomRegionStatus, PictureLargerThanTheLimitIsNotDecoded) {
   EXPECT_EQ(PictureLimitOf(large), 5);
 }
 
+// Every 64-bit field at the ends of its type and where a limit's arithmetic
+// could overflow: a size or limit beyond all need is no limit, a negative
+// one is refused.
+TEST(ZoomRegionStatus, SixtyFourBitFieldsAtTheirEnds) {
+  constexpr int64_t kMax = INT64_MAX;
+  constexpr int64_t kMin = INT64_MIN;
+  constexpr int64_t kSlack = int64_t{63} * 65535;  // the decoder's stride alignment
+  constexpr auto kLimit = &ZoomRequest::maxPicturePixels;
+  constexpr auto kFrameSize = &ZoomRequest::yuy2Size;
+  constexpr auto kSeparate = &ZoomRequest::zoomedFrameCapacity;
+  struct Case {
+    Export which;
+    int64_t ZoomRequest::*field;
+    int64_t value;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {Export::kJpeg, kLimit, kMax, ZOOM_STATUS_OK},
+      {Export::kJpeg, kLimit, kMax - kSlack, ZOOM_STATUS_OK},
+      {Export::kJpeg, kLimit, kMax - kSlack + 1, ZOOM_STATUS_OK},
+      {Export::kJpeg, kLimit, INT32_MAX, ZOOM_STATUS_OK},
+      {Export::kJpeg, kLimit, INT32_MAX / 8, ZOOM_STATUS_OK},
+      {Export::kJpeg, kLimit, 640 * 480, ZOOM_STATUS_OK},
+      {Export::kJpeg, kLimit, 640 * 480 - 1, ZOOM_STATUS_PICTURE_TOO_LARGE},
+      {Export::kJpeg, kLimit, kMin, ZOOM_STATUS_BAD_PICTURE_LIMIT},
+      {Export::kYuy2, kLimit, kMax, ZOOM_STATUS_OK},  // ignored but checked
+      {Export::kYuy2, kLimit, kMin, ZOOM_STATUS_BAD_PICTURE_LIMIT},
+      {Export::kYuy2, kFrameSize, kMax, ZOOM_STATUS_OK},
+      {Export::kYuy2, kFrameSize, kMax - kSlack, ZOOM_STATUS_OK},
+      {Export::kYuy2, kFrameSize, kMin, ZOOM_STATUS_BAD_SOURCE},
+      {Export::kJpeg, kFrameSize, kMin, ZOOM_STATUS_OK},  // not the JPEG export's source
+      {Export::kYuy2, kSeparate, kMax, ZOOM_STATUS_OK},
+      {Export::kJpeg, kSeparate, kMax, ZOOM_STATUS_OK},
+      {Export::kJpeg, kSeparate, kMax - kSlack, ZOOM_STATUS_OK},
+      {Export::kYuy2, kSeparate, kMin, ZOOM_STATUS_BAD_FRAME_TARGET},
+  };
+  const Bytes jpeg = SmallJpeg(640, 480);
+  const Bytes frame = Frame({640, 480}, 12);
+  for (const Case& c : cases) {
+    ZoomRequest request = BaseRequest(640, 480, {64, 48, 320});
+    if (c.field == kSeparate) request.zoomedFrameTarget = ZOOM_FRAME_SEPARATE;
+    const Bytes& input = c.which == Export::kJpeg ? jpeg : frame;
+    // Set after the buffers' own sizes, which RunExport fills in.
+    const Outcome o =
+        RunExport(c.which, input, request, -1, [&c](ZoomRequest& r) { r.*(c.field) = c.value; });
+    const std::string name = std::string(c.which == Export::kJpeg ? "JPEG, " : "YUY2, ") +
+                             (c.field == kLimit       ? "maxPicturePixels "
+                              : c.field == kFrameSize ? "yuy2Size "
+                                                      : "zoomedFrameCapacity ") +
+                             std::to_string(c.value);
+    EXPECT_EQ(o.status, c.status) << name;
+    if (c.status != ZOOM_STATUS_OK) continue;
+    const Outcome plain = RunExport(c.which, input, request, -1);
+    ASSERT_EQ(plain.status, ZOOM_STATUS_OK) << name;
+    EXPECT_TRUE(o.stream == plain.stream) << name;
+    EXPECT_TRUE(o.frame == plain.frame) << name;
+    EXPECT_TRUE(o.zoomed == plain.zoomed) << name;
+  }
+}
+
 // Each scan of a progressive picture is a pass over all of it: a stream of
 // many scans is refused before it is decoded, by the region exports only.
 TEST(ZoomRegionStatus, JpegWithMoreScansThanTheLimitIsNotDecoded) {
@@ -698,15 +863,16 @@ TEST(ZoomRegionStatus, JpegWithMoreScansThanTheLimitIsNotDecoded) {
     ZoomRequest request = BaseRequest(64, 48, {0, 0, 64});
     request.maxScans = c.maxScans;
     const Outcome o = RunJpeg(jpeg, request);
-    const std::string name = std::to_string(c.scans) + " scans, limit " + std::to_string(c.maxScans);
+    const std::string name =
+        std::to_string(c.scans) + " scans, limit " + std::to_string(c.maxScans);
     EXPECT_EQ(o.status, c.status) << name;
     EXPECT_EQ(o.result.pictureWidth, 64) << name;
     EXPECT_EQ(o.result.pictureHeight, 48) << name;
     // The plain export decodes every stream, as the region export does one
     // it lets through.
     Bytes plain(static_cast<size_t>(GetMaxJPEGSize(64, 48)));
-    const int32_t length = ZoomJPEG(jpeg.data(), 64, 0, static_cast<int32_t>(jpeg.size()),
-                                    plain.data(), 64, 48);
+    const int32_t length =
+        ZoomJPEG(jpeg.data(), 64, 0, static_cast<int32_t>(jpeg.size()), plain.data(), 64, 48);
     plain.resize(static_cast<size_t>(length));
     if (c.status == ZOOM_STATUS_OK) {
       EXPECT_TRUE(o.stream == plain) << name;

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "api/frame_pipeline.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "jpegenc/stream_bound.h"
 #include "jpegenc/yuy2_jpeg_encoder.h"
+#include "support/heap_buffer.h"
 #include "zoom/zoom_yuy2_fast.h"
 
 namespace jpegzoom {
@@ -15,12 +20,22 @@ int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight
 int32_t ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
                                   uint8_t* outJpeg, int32_t outCapacity, int32_t width,
                                   int32_t height, SimdLevel level) {
-  if (ZoomYuy2InPlaceAtLevel(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight},
-                             level) != 0) {
+  const ZoomWindow window{0, 0, cropWidth, cropHeight};
+  int32_t length = 0;
+  // Any stream fits: the frame can be zoomed where it lies.
+  if (outCapacity >= MaxStreamBytes(width, height)) {
+    if (ZoomYuy2InPlaceAtLevel(frame, width, height, window, level) != 0) return 0;
+    EncodeYuy2ToJpeg(frame, width, height, outJpeg, outCapacity, length, level);
+    return length;
+  }
+  // Otherwise the frame takes the zoom only after a stream that fitted, so
+  // that a retry with more room zooms the same picture.
+  HeapBuffer zoomed(2 * static_cast<std::size_t>(width) * height);
+  if (!zoomed.ok() || ZoomYuy2AtLevel(frame, zoomed.data(), width, height, window, level) != 0) {
     return 0;
   }
-  int32_t length = 0;
-  EncodeYuy2ToJpeg(frame, width, height, outJpeg, outCapacity, length, level);
+  EncodeYuy2ToJpeg(zoomed.data(), width, height, outJpeg, outCapacity, length, level);
+  if (length > 0) std::memcpy(frame, zoomed.data(), zoomed.size());
   return length;
 }
 

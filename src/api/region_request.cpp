@@ -23,11 +23,13 @@ constexpr std::size_t kFirstRequestSize = offsetof(ZoomRequest, maxScans);
 // field ended it without padding.
 static_assert(kFirstRequestSize == offsetof(ZoomRequest, maxPicturePixels) + sizeof(int64_t));
 
+// Whether aSize bytes at a and bSize bytes at b share a byte,
+// measured from the lower start so that no end wraps past the address space.
 bool Overlap(const uint8_t* a, int64_t aSize, const uint8_t* b, int64_t bSize) {
-  if (a == nullptr || b == nullptr) return false;
+  if (a == nullptr || b == nullptr || aSize <= 0 || bSize <= 0) return false;
   const auto start = [](const uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
-  return start(a) < start(b) + static_cast<std::uintptr_t>(bSize) &&
-         start(b) < start(a) + static_cast<std::uintptr_t>(aSize);
+  if (start(a) <= start(b)) return start(b) - start(a) < static_cast<std::uintptr_t>(aSize);
+  return start(a) - start(b) < static_cast<std::uintptr_t>(bSize);
 }
 
 bool WindowInsideFrame(const ZoomRequest& request) {
@@ -49,7 +51,8 @@ int32_t CheckSource(const ZoomRequest& request, RegionSource source) {
         request.jpegSize >= 0 && (request.jpegData != nullptr || request.jpegSize == 0);
     return valid ? ZOOM_STATUS_OK : ZOOM_STATUS_BAD_SOURCE;
   }
-  const bool valid = request.yuy2Data != nullptr && request.yuy2Size >= static_cast<int64_t>(FrameBytesOf(request));
+  const bool valid = request.yuy2Data != nullptr &&
+                     request.yuy2Size >= static_cast<int64_t>(FrameBytesOf(request));
   return valid ? ZOOM_STATUS_OK : ZOOM_STATUS_BAD_SOURCE;
 }
 
@@ -74,6 +77,20 @@ int32_t CheckFrameTarget(const ZoomRequest& request, RegionSource source) {
   const bool overlapsOutput =
       Overlap(request.zoomedFrame, bytes, request.outJpeg, request.outCapacity);
   return overlapsSource || overlapsOutput ? ZOOM_STATUS_BAD_FRAME_TARGET : ZOOM_STATUS_OK;
+}
+
+// The JPEG export has read its source whole before it writes a byte of
+// output, so the two may share memory; the frame of the YUY2 export is read
+// while the stream is written, and written (or kept) after it.
+int32_t CheckOutput(const ZoomRequest& request, RegionSource source) {
+  if (request.outCapacity < 0 || (request.outJpeg == nullptr && request.outCapacity > 0)) {
+    return ZOOM_STATUS_BAD_OUTPUT;
+  }
+  const int64_t frameBytes = static_cast<int64_t>(FrameBytesOf(request));
+  const bool overlapsFrame =
+      source == RegionSource::kYuy2 &&
+      Overlap(request.outJpeg, request.outCapacity, request.yuy2Data, frameBytes);
+  return overlapsFrame ? ZOOM_STATUS_BAD_OUTPUT : ZOOM_STATUS_OK;
 }
 
 }  // namespace
@@ -107,8 +124,8 @@ int32_t CheckZoomRequest(const ZoomRequest& request, RegionSource source) {
   if (const int32_t status = CheckFrameTarget(request, source); status != ZOOM_STATUS_OK) {
     return status;
   }
-  if (request.outCapacity < 0 || (request.outJpeg == nullptr && request.outCapacity > 0)) {
-    return ZOOM_STATUS_BAD_OUTPUT;
+  if (const int32_t status = CheckOutput(request, source); status != ZOOM_STATUS_OK) {
+    return status;
   }
   if (request.maxPicturePixels < 0) return ZOOM_STATUS_BAD_PICTURE_LIMIT;
   if (request.maxScans < 0) return ZOOM_STATUS_BAD_SCAN_LIMIT;

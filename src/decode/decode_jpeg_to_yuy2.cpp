@@ -152,8 +152,7 @@ DeclaredFrame ReadDeclaredFrame(const uint8_t* jpegData, int32_t jpegSize) {
 
 // A stream the limits keep from the decoder: the report says why, with the
 // size its header declares.
-Outcome RefuseBeforeDecoding(DecodeOutcome why, const DeclaredFrame& frame,
-                             DecodeReport& report) {
+Outcome RefuseBeforeDecoding(DecodeOutcome why, const DeclaredFrame& frame, DecodeReport& report) {
   report.outcome = why;
   if (frame.known) {
     report.width = frame.size.width;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "decode/jpeg_frame_size.h"
 
+#include "decode/jpeg_markers.h"
+
 namespace jpegzoom {
 namespace {
 
@@ -31,10 +33,24 @@ bool ReadFrameHeader(const uint8_t* jpeg, int32_t size, int32_t at, JpegFrameSiz
   return true;
 }
 
+// Where the segments of the first start-of-image marker begin, as the
+// decoder's marker search finds it; -1 when there is none.
+int32_t FindFirstSegment(const uint8_t* jpeg, int32_t size) {
+  constexpr uint8_t kStartOfImage = 0xD8;
+  for (int32_t at = FindMarkerLikePair(jpeg, 0, size, size); at >= 0;
+       at = FindMarkerLikePair(jpeg, at + 1, size, size)) {
+    if (jpeg[at + 1] == kStartOfImage) return at + 2;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool ReadJpegFrameSize(const uint8_t* jpeg, int32_t size, JpegFrameSize& frameSize) {
-  int32_t at = 0;
+  // A frame header without a start-of-image marker before it is a stray
+  // pair of bytes, not a picture's size.
+  int32_t at = FindFirstSegment(jpeg, size);
+  if (at < 0) return false;
   // Segment by segment, so that a thumbnail inside an application segment
   // is not mistaken for the picture.
   while (at + 4 <= size && jpeg[at] == 0xFF) {

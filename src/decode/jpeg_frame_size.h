@@ -18,9 +18,9 @@ struct JpegFrameSize {
 
 // The picture size, sample precision and components that the first frame
 // header of `jpeg` (size bytes) declares, found by walking the segments from
-// the start of the image and, where they stop making sense, by the marker
-// search a decoder falls back to. False when there is no frame header, or a
-// scan comes before it.
+// the first start-of-image marker and, where they stop making sense, by the
+// marker search a decoder falls back to. False when there is no frame header
+// after a start-of-image marker, or a scan comes before it.
 bool ReadJpegFrameSize(const uint8_t* jpeg, int32_t size, JpegFrameSize& frameSize);
 
 }  // namespace jpegzoom

@@ -21,14 +21,18 @@ struct Identity {
   std::string resolvedPath;         // empty for standard input and output
 };
 
+std::optional<struct stat> StatusOf(const NamedFile& file) {
+  struct stat info {};
+  const int result = file.path == "-" ? fstat(file.isInput ? STDIN_FILENO : STDOUT_FILENO, &info)
+                                      : stat(file.path.c_str(), &info);
+  if (result != 0) return std::nullopt;
+  return info;
+}
+
 Identity IdentityOf(const NamedFile& file) {
   Identity identity;
-  struct stat info {};
-  if (file.path == "-") {
-    if (fstat(file.isInput ? STDIN_FILENO : STDOUT_FILENO, &info) == 0) identity.info = info;
-    return identity;
-  }
-  if (stat(file.path.c_str(), &info) == 0) identity.info = info;
+  identity.info = StatusOf(file);
+  if (file.path == "-") return identity;
   std::error_code ignored;
   identity.resolvedPath = fs::weakly_canonical(fs::absolute(ResolveSymlinks(file.path)), ignored).string();
   return identity;
@@ -47,6 +51,12 @@ std::string Described(const NamedFile& file) {
 }
 
 }  // namespace
+
+std::optional<FileIdentity> FileIdentityOf(const NamedFile& file) {
+  const std::optional<struct stat> info = StatusOf(file);
+  if (!info || S_ISCHR(info->st_mode)) return std::nullopt;
+  return FileIdentity{info->st_dev, info->st_ino, Described(file)};
+}
 
 std::string ResolveSymlinks(const std::string& path) {
   fs::path current = path;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,17 @@ struct NamedFile {
   std::string path;
   bool isInput = false;
 };
+
+// A file as the kernel knows it, and how to name it in a message.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string description;  // "INPUT a.jpg", "INPUT (standard input)"
+};
+
+// Nothing for a file that does not exist, or a character device (such as one
+// terminal for input and output), which is no file to replace.
+std::optional<FileIdentity> FileIdentityOf(const NamedFile& file);
 
 // Throws ToolError with kExitUsage, before anything is written, when two of
 // the files are one: the same device and inode (except character devices,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "frame_pattern.h"
 
+#include <charconv>
+
 #include "tool_error.h"
 
 namespace jpegzoom::cli {
@@ -68,6 +70,21 @@ std::string FrameFileName(const FramePattern& pattern, int64_t number) {
     digits.insert(0, static_cast<size_t>(pattern.digits) - digits.size(), '0');
   }
   return pattern.before + digits + pattern.after;
+}
+
+std::optional<int64_t> FrameNumberOf(const FramePattern& pattern, std::string_view name) {
+  if (name.size() <= pattern.before.size() + pattern.after.size() || !name.starts_with(pattern.before) ||
+      !name.ends_with(pattern.after)) {
+    return std::nullopt;
+  }
+  const std::string_view digits =
+      name.substr(pattern.before.size(), name.size() - pattern.before.size() - pattern.after.size());
+  int64_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size() || number < 1) return std::nullopt;
+  // Leading zeros beyond the padding, or a sign, name no frame.
+  if (FrameFileName(pattern, number) != name) return std::nullopt;
+  return number;
 }
 
 }  // namespace jpegzoom::cli

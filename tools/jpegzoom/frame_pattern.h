@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace jpegzoom::cli {
 
@@ -25,6 +26,10 @@ std::optional<FramePattern> ParseFramePattern(const std::string& text, std::stri
 
 // The name for `number` (>= 0; output frames count from 1).
 std::string FrameFileName(const FramePattern& pattern, int64_t number);
+
+// The frame whose name `name` is, as FrameFileName spells it; nothing for a
+// name it gives no frame.
+std::optional<int64_t> FrameNumberOf(const FramePattern& pattern, std::string_view name);
 
 }  // namespace jpegzoom::cli
 

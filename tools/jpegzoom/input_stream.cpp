@@ -31,29 +31,36 @@ InputStream::~InputStream() {
 
 bool InputStream::StartsWithSoi() {
   while (peekedCount_ < 2) {
-    const size_t got = ReadSome(peeked_ + peekedCount_, 2 - peekedCount_);
+    const size_t got = ReadDescriptor(peeked_ + peekedCount_, 2 - peekedCount_);
     if (got == 0) break;
     peekedCount_ += got;
-    consumed_ -= got;
   }
   return peekedCount_ == 2 && peeked_[0] == 0xFF && peeked_[1] == 0xD8;
 }
 
 size_t InputStream::ReadSome(uint8_t* into, size_t bytes) {
   if (bytes == 0) return 0;
+  size_t got = 0;
   if (peekedCount_ > 0) {
-    const size_t given = bytes < peekedCount_ ? bytes : peekedCount_;
-    std::memcpy(into, peeked_, given);
-    std::memmove(peeked_, peeked_ + given, peekedCount_ - given);
-    peekedCount_ -= given;
-    consumed_ += given;
-    return given;
+    got = bytes < peekedCount_ ? bytes : peekedCount_;
+    std::memcpy(into, peeked_, got);
+    std::memmove(peeked_, peeked_ + got, peekedCount_ - got);
+    peekedCount_ -= got;
+  } else {
+    got = ReadDescriptor(into, bytes);
   }
+  consumed_ += got;
+  return got;
+}
+
+// A terminal gives more after an end of input: once is all the tool takes.
+size_t InputStream::ReadDescriptor(uint8_t* into, size_t bytes) {
+  if (ended_) return 0;
   ssize_t got;
   while ((got = read(descriptor_, into, bytes)) < 0 && errno == EINTR) {
   }
   if (got < 0) Fail("cannot read", errno);
-  consumed_ += static_cast<uint64_t>(got);
+  if (got == 0) ended_ = true;
   return static_cast<size_t>(got);
 }
 

@@ -34,6 +34,7 @@ class InputStream {
 
  private:
   [[noreturn]] void Fail(const char* what, int error);
+  size_t ReadDescriptor(uint8_t* into, size_t bytes);
 
   std::string name_;
   int descriptor_ = -1;
@@ -42,6 +43,7 @@ class InputStream {
   uint64_t consumed_ = 0;
   uint8_t peeked_[2] = {0, 0};
   size_t peekedCount_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace jpegzoom::cli

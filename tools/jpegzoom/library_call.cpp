@@ -22,7 +22,7 @@ ZoomResult Call(int32_t (*zoom)(const ZoomRequest*, ZoomResult*), const ZoomRequ
 }  // namespace
 
 LibraryCall::LibraryCall(std::string input, int32_t width, int32_t height, const Window& window,
-                         int32_t inputRange, std::span<uint8_t> out)
+                         int32_t inputRange, int32_t maxScans, std::span<uint8_t> out)
     : input_(std::move(input)) {
   std::memset(&request_, 0, sizeof request_);
   request_.size = sizeof request_;
@@ -32,6 +32,7 @@ LibraryCall::LibraryCall(std::string input, int32_t width, int32_t height, const
   request_.top = window.top;
   request_.cropWidth = window.cropWidth;
   request_.inputRange = inputRange;
+  request_.maxScans = maxScans;
   request_.outJpeg = out.data();
   request_.outCapacity = static_cast<int32_t>(out.size());
 }
@@ -79,6 +80,19 @@ int32_t LibraryCall::Report(const ZoomResult& result, int64_t frame, const char*
       throw ToolError{kExitBadInput, input_ + ": frame " + std::to_string(frame) + " declares a " + picture +
                                          " picture, more than the library decodes for a " +
                                          frameSize + " frame"};
+    case ZOOM_STATUS_TOO_MANY_SCANS:
+      throw ToolError{kExitBadInput,
+                      input_ + ": frame " + std::to_string(frame) + " holds more scans than " +
+                          (request_.maxScans > 0 ? "--max-scans " + std::to_string(request_.maxScans)
+                                                 : std::string("the library's limit of 100 (see --max-scans)"))};
+    case ZOOM_STATUS_OUTPUT_TOO_SMALL:
+      // Only where the frame's bound lies past what a 32-bit length can hold.
+      throw ToolError{kExitLibraryFailed,
+                      input_ + ": frame " + std::to_string(frame) + ": the JPEG is " +
+                          (result.jpegLength > request_.outCapacity ? std::to_string(result.jpegLength) + " bytes"
+                                                                    : "longer than 2147483647 bytes") +
+                          ", more than the " + std::to_string(request_.outCapacity) +
+                          " the library can hand back"};
     case ZOOM_STATUS_NO_MEMORY:
       throw ToolError{kExitLibraryFailed, input_ + ": out of memory in frame " + std::to_string(frame)};
     default:

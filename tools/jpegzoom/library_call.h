@@ -17,9 +17,9 @@ namespace jpegzoom::cli {
 class LibraryCall {
  public:
   // A request for width x height frames zoomed into `window`, into `out`;
-  // `input` names the input in errors.
+  // `input` names the input in errors. `maxScans` 0 is the library's default.
   LibraryCall(std::string input, int32_t width, int32_t height, const Window& window,
-              int32_t inputRange, std::span<uint8_t> out);
+              int32_t inputRange, int32_t maxScans, std::span<uint8_t> out);
 
   // The stream's length. `toolFinding` is why the tool expects no picture,
   // or nullptr when it saw a frame header. Failures throw ToolError.

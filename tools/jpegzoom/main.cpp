@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "ffmpeg_host.h"
 #include "file_identity.h"
 #include "frame_log.h"
+#include "frame_pattern.h"
+#include "frame_pattern_files.h"
 #include "frame_sink.h"
 #include "input_files.h"
 #include "input_sequence.h"
@@ -43,8 +46,10 @@ std::string EvenWidthHint(FrameSize size, InputFormat format) {
   return "; --size " + SizeText({size.width - 1, size.height}) + " zooms all but its last column";
 }
 
-// The output capacity the library guarantees to suffice for every picture;
-// a size it cannot serve is refused with the reason.
+// The output capacity the library guarantees to suffice for every picture,
+// or for frames whose bound lies past the library's 32-bit lengths, the most
+// it takes: their streams mostly fit all the same. A size the library cannot
+// serve is refused with the reason.
 int32_t OutputCapacityFor(FrameSize size, InputFormat format) {
   auto refuse = [size](const std::string& why) {
     throw ToolError{kExitSizeRejected, "frame size " + SizeText(size) + ": " + why};
@@ -53,8 +58,8 @@ int32_t OutputCapacityFor(FrameSize size, InputFormat format) {
   if (size.height < 1 || size.height > kMaxSide) refuse("height must be 1 to 65535: " + std::to_string(size.height));
   if (size.width % 2 != 0) refuse("width must be even: " + std::to_string(size.width) + EvenWidthHint(size, format));
   const int64_t bound = GetMaxJPEGSize(size.width, size.height);
-  if (bound <= 0 || bound > INT32_MAX) refuse("too large for the library's 32-bit sizes");
-  return static_cast<int32_t>(bound);
+  if (bound <= 0) refuse("too large for the library's 32-bit sizes");
+  return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
 }
 
 // One INPUT, its files, and where its frames go.
@@ -73,9 +78,11 @@ class Job {
       const InputSequence& input, std::optional<int64_t> frameCount)
       : size_(size),
         capacity_(OutputCapacityFor(size, format)),
-        jpeg_(static_cast<size_t>(capacity_)),
+        // Left unset: only the pages a stream is written to are ever touched.
+        jpeg_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity_))),
         call_(input.name(), size.width, size.height, ResolveWindow(options, size),
-              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, jpeg_),
+              options.inputRange == InputRange::kLimited ? ZOOM_RANGE_LIMITED : ZOOM_RANGE_FULL, options.maxScans,
+              std::span<uint8_t>(jpeg_.get(), static_cast<size_t>(capacity_))),
         input_(input),
         output_(OpenFrameSink(target.output, "OUTPUT", target.files.paths)),
         progress_(options.verbosity != Verbosity::kQuiet && isatty(STDERR_FILENO), input.size(),
@@ -110,13 +117,13 @@ class Job {
 
  private:
   void WriteStream(int32_t length) {
-    output_->WriteFrame(std::span<const uint8_t>(jpeg_.data(), static_cast<size_t>(length)));
+    output_->WriteFrame(std::span<const uint8_t>(jpeg_.get(), static_cast<size_t>(length)));
     progress_.Update(++done_, input_.consumed());
   }
 
   FrameSize size_;
   int32_t capacity_;
-  std::vector<uint8_t> jpeg_;
+  std::unique_ptr<uint8_t[]> jpeg_;
   LibraryCall call_;
   const InputSequence& input_;
   std::unique_ptr<FrameSink> output_;
@@ -309,12 +316,24 @@ void RefuseTerminalOutput(const Options& options, const std::vector<Target>& tar
 // Every file of an input pattern takes part, so that none of them is an output.
 void RefuseOverlaps(const Options& options, const std::vector<Target>& targets) {
   std::vector<NamedFile> files;
+  std::vector<FileIdentity> inputs;
   for (const Target& target : targets) {
-    for (const std::string& path : target.files.paths) files.push_back({"INPUT", path, true});
+    for (const std::string& path : target.files.paths) {
+      files.push_back({"INPUT", path, true});
+      if (std::optional<FileIdentity> input = FileIdentityOf(files.back())) inputs.push_back(*input);
+    }
     files.push_back({"OUTPUT", target.output, false});
   }
   if (!options.yuy2Output.empty()) files.push_back({"--yuy2-out", options.yuy2Output, false});
   RefuseSameFiles(files);
+  // A frame pattern names the files of frames still to come.
+  for (const NamedFile& file : files) {
+    std::string plainName;
+    if (file.isInput) continue;
+    if (const std::optional<FramePattern> pattern = ParseFramePattern(file.path, plainName)) {
+      RefuseFramePatternOverInputs(*pattern, file.role, inputs);
+    }
+  }
 }
 
 void PrintVersion() {

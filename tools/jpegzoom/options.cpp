@@ -153,6 +153,9 @@ Options ParseOptions(int argc, char** argv) {
       options.format = ParseFormat(args.Value());
     } else if (arg == "--input-range") {
       options.inputRange = ParseRange(args.Value());
+    } else if (arg == "--max-scans") {
+      options.maxScans = ParseInt32(args.Value(), "--max-scans");
+      if (options.maxScans < 0) UsageError("--max-scans takes 0 (the library's default) or more");
     } else if (arg == "--yuy2-out") {
       options.yuy2Output = args.Value();
       if (options.yuy2Output.empty()) UsageError("--yuy2-out needs a file name");
@@ -216,7 +219,8 @@ Each input frame gives one JPEG; OUTPUT is
                      --yuy2-out file or not at all; a symbolic link is
                      followed and the file it leads to replaced
 OUTPUT and --yuy2-out may be neither INPUT (nor a file of an INPUT pattern)
-nor each other (exit 2).
+nor each other, nor name an input for any frame (exit 2, before anything is
+written).
 
 Zoom (exactly one of the first two):
   --crop-width N     width of the window stretched over the frame,
@@ -235,6 +239,9 @@ Input:
   --input-range R    full (default) or limited: Y 16..235 and chroma 16..240,
                      as cameras send YUYV, expanded to the full range JPEG
                      has, so that the picture does not look washed out
+  --max-scans N      refuse a JPEG frame of more than N scans (progressive
+                     JPEGs), each a pass over the whole picture; 0 (default):
+                     the library's limit, 100, far above what cameras write
   --allow-undecodable
                      succeed even when no frame had a picture; such frames
                      come out black, and are named on stderr either way, as
@@ -263,11 +270,12 @@ SIGPIPE, as programs in a pipeline do; if SIGPIPE is ignored, it reports
 Exit codes: 0 done, 2 bad command line, an OUTPUT that is INPUT, or - on a
 terminal, 3 input missing or unreadable (or a pattern without its first
 file), 4 input not usable (not a JPEG, raw size not a whole number of frames,
-a stream ending inside a frame, frame size unknown or changing, a picture
-larger than the library decodes for the frame), 5 frame size the library does
-not support (odd width, a side over 65535) or a window that does not fit it,
-6 output cannot be written (disk full, broken pipe), 7 the library wrote no
-stream, 8 no frame had a picture (see --allow-undecodable).
+a stream ending inside a frame, a frame longer than the decoder takes
+(256 MiB), frame size unknown or changing, a picture larger than the library
+decodes for the frame, more scans than --max-scans), 5 frame size the library
+does not support (odd width, a side over 65535) or a window that does not fit
+it, 6 output cannot be written (disk full, broken pipe), 7 the library wrote
+no stream, 8 no frame had a picture (see --allow-undecodable).
 
 Examples:
   jpegzoom --zoom 2 photo.jpg photo-2x.jpg

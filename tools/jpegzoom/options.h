@@ -36,6 +36,7 @@ struct Options {
   std::optional<int32_t> startNumber;
   InputFormat format = InputFormat::kAuto;
   InputRange inputRange = InputRange::kFull;
+  int32_t maxScans = 0;  // 0: the library's default
   bool allowUndecodable = false;
   bool force = false;  // write to standard output also on a terminal
   Verbosity verbosity = Verbosity::kNormal;

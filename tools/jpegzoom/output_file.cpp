@@ -15,13 +15,42 @@
 namespace jpegzoom::cli {
 namespace {
 
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 // "dir/name" -> "dir/.name.XXXXXX": same directory, so the rename stays on one
 // file system and is atomic.
 std::string TemporaryTemplateFor(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return directory + "." + name + ".XXXXXX";
+  const std::string directory = DirectoryOf(path);
+  return directory + "." + path.substr(directory.size()) + ".XXXXXX";
+}
+
+// A file without a name in the target's directory, which vanishes with the
+// process however it ends; nothing (-1) where the file system or the kernel
+// has no such files, or /proc is missing to give it a name later.
+int OpenUnnamedFile(const std::string& target, mode_t mode) {
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  const std::string directory = DirectoryOf(target);
+  return open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+// Gives the unnamed file behind `descriptor` the name `pattern` with its
+// XXXXXX made unique, as mkostemp would; returns 0 or the errno.
+int LinkUnnamedFile(int descriptor, std::string& pattern) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string source = "/proc/self/fd/" + std::to_string(descriptor);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint8_t random[6];
+    if (getentropy(random, sizeof random) != 0) return errno;
+    for (size_t i = 0; i < sizeof random; ++i) {
+      pattern[pattern.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    }
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 // What a plain create would give, or what the file being replaced has.
@@ -52,8 +81,11 @@ int WriteAll(int descriptor, std::span<const uint8_t> bytes) {
 OutputFile::OutputFile(std::string name, std::string target)
     : name_(std::move(name)), target_(std::move(target)) {
   InstallTemporaryFileCleanup();
-  std::string pattern = TemporaryTemplateFor(target_);
-  {
+  const mode_t mode = ModeFor(target_);
+  descriptor_ = OpenUnnamedFile(target_, mode);
+  unnamed_ = descriptor_ >= 0;
+  if (!unnamed_) {
+    std::string pattern = TemporaryTemplateFor(target_);
     const SignalsHeldBack heldBack;
     descriptor_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor_ >= 0) {
@@ -62,8 +94,8 @@ OutputFile::OutputFile(std::string name, std::string target)
     }
   }
   if (descriptor_ < 0) Fail("cannot create", errno);
-  // mkstemp makes the file private.
-  fchmod(descriptor_, ModeFor(target_));
+  // The umask, or mkstemp's private mode, is not what the file is to have.
+  fchmod(descriptor_, mode);
 }
 
 OutputFile::~OutputFile() { Discard(); }
@@ -72,7 +104,16 @@ void OutputFile::Write(std::span<const uint8_t> bytes) {
   if (const int error = WriteAll(descriptor_, bytes)) Fail("cannot write", error);
 }
 
+// An unnamed file gets its temporary name only now, so that until the run
+// commits no signal, not even SIGKILL, can leave anything behind.
 void OutputFile::Close() {
+  if (unnamed_) {
+    std::string pattern = TemporaryTemplateFor(target_);
+    const SignalsHeldBack heldBack;
+    if (const int error = LinkUnnamedFile(descriptor_, pattern)) Fail("cannot write", error);
+    temporaryPath_ = pattern;
+    cleanupSlot_ = RegisterTemporaryFile(temporaryPath_);
+  }
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (close(descriptor) != 0) Fail("cannot write", errno);

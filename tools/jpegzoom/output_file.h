@@ -9,8 +9,11 @@
 namespace jpegzoom::cli {
 
 // Writes to a temporary file beside `target` and puts it in place in
-// Publish(), so that a failed or interrupted run leaves no partial output: the
-// destructor, and any signal that ends the tool, remove the temporary file.
+// Publish(), so that a failed or interrupted run leaves no partial output.
+// Where the file system allows, the file has no name until Close() (O_TMPFILE)
+// and vanishes with the process however it ends; elsewhere it has a hidden
+// name from the start. The destructor, and any signal that ends the tool,
+// remove a named temporary file.
 // Until Settle() the file it replaced is kept, so that Unpublish() can put it
 // back when another output of the run could not be published. A file it
 // replaces keeps its permissions. Failures throw ToolError with
@@ -40,6 +43,7 @@ class OutputFile {
   std::string target_;
   std::string temporaryPath_;
   int descriptor_ = -1;
+  bool unnamed_ = false;  // O_TMPFILE, linked to temporaryPath_ in Close()
   int cleanupSlot_ = -1;
   Placed placed_ = Placed::kNot;
 };
