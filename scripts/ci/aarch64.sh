@@ -22,11 +22,17 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DJPEGZOOM_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j"$jobs" --target jpegzoom_tests
 
+# The damaged-stream comparison drives the decoder thousands of times per
+# stream layout: under the emulator one layout, the commonest camera one, shows
+# how Arm's decoder ends a damaged stream; the native suite runs them all.
+filter='-Streams/DamagedJpegDifferentialTest.*/Yuv422Restarts:Streams/DamagedJpegDifferentialTest.*/*WithoutHuffmanTables'
+
 # One emulator per core, each running a shard of the tests.
 pids=()
 for ((shard = 0; shard < jobs; ++shard)); do
   GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
-    qemu-aarch64 "$build/tests/jpegzoom_tests" --gtest_brief=1 > "$build/shard-$shard.log" 2>&1 &
+    qemu-aarch64 "$build/tests/jpegzoom_tests" --gtest_brief=1 --gtest_filter="$filter" \
+    > "$build/shard-$shard.log" 2>&1 &
   pids+=($!)
 done
 failed=0
