@@ -11,6 +11,7 @@
 // picture size holds for the bytes as a reader counts them.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -158,6 +159,9 @@ Request MakeRequest(const Region& region, const Buffers& b, bool apart) {
     if (fields.jpegSize >= 0) fields.jpegSize = static_cast<int32_t>(b.sourceBytes);
   }
   fields.outJpeg = !apart && region.out == Place::kNull ? nullptr : b.out;
+  // The reference apart claims no more than its block, which then meets no
+  // other buffer; a stream never needs more.
+  if (apart) fields.outCapacity = std::min(fields.outCapacity, static_cast<int32_t>(b.outBytes));
   fields.zoomedFrame = !apart && region.separate == Place::kNull ? nullptr : b.separate;
   const size_t bytes = std::max<size_t>(region.requestSize, sizeof(uint32_t));
   std::unique_ptr<uint8_t[]> request(new uint8_t[bytes]);
@@ -173,7 +177,17 @@ struct Run {
   ZoomResult result;
   Bytes stream;  // on success
   Bytes source;  // afterwards
+  // The outCapacity bytes the request claims at outJpeg (which may reach past
+  // the output's block) meet the YUY2 frame: ZoomYUY2Region refuses them.
+  bool claimedOutputMeetsFrame;
 };
+
+bool Meet(const uint8_t* a, int64_t aBytes, const uint8_t* b, int64_t bBytes) {
+  if (a == nullptr || b == nullptr || aBytes <= 0 || bBytes <= 0) return false;
+  const auto at = [](const uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  return at(a) <= at(b) ? at(b) - at(a) < static_cast<uint64_t>(aBytes)
+                        : at(a) - at(b) < static_cast<uint64_t>(bBytes);
+}
 
 Run Call(const Region& region, const Bytes& source, size_t frameBytes, size_t outBytes,
          bool apart) {
@@ -213,6 +227,8 @@ Run Call(const Region& region, const Bytes& source, size_t frameBytes, size_t ou
     }
   }
   run.source.assign(b.source, b.source + b.sourceBytes);
+  run.claimedOutputMeetsFrame = region.yuy2 && Meet(sent.outJpeg, sent.outCapacity, sent.yuy2Data,
+                                                    static_cast<int64_t>(b.sourceBytes));
   return run;
 }
 
@@ -271,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool overlapping =
       region.out == Place::kInSourceBlock || region.separate == Place::kInSourceBlock;
   const bool inPlace = region.yuy2 && read.zoomedFrameTarget == ZOOM_FRAME_IN_PLACE;
+  if (run.status >= 0 && run.claimedOutputMeetsFrame) std::abort();
   if (run.status < 0) {
     // Short of memory only, the frame in place may hold the zoom already.
     if (run.source != source && !(inPlace && run.status == ZOOM_STATUS_NO_MEMORY)) std::abort();

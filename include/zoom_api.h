@@ -185,7 +185,8 @@ enum {
   /* Working memory could not be obtained. */
   ZOOM_STATUS_NO_MEMORY = -13,
   /* The JPEG holds more scans than maxScans allows; it was not decoded.
-   * pictureWidth and pictureHeight hold the declared size. */
+   * pictureWidth and pictureHeight hold the size its frame header declares
+   * (0 x 0 without one). */
   ZOOM_STATUS_TOO_MANY_SCANS = -14,
   /* maxScans < 0. */
   ZOOM_STATUS_BAD_SCAN_LIMIT = -15
@@ -249,8 +250,9 @@ typedef struct ZoomRequest {
    * ZoomYUY2Region ignores it. */
   int64_t maxPicturePixels;
   /* ZoomJPEGRegion: the most scans the JPEG may hold, each start-of-scan
-   * marker in its jpegSize bytes counted (each scan of a progressive JPEG
-   * is a pass over the whole picture; cameras and encoders write about ten).
+   * marker in its jpegSize bytes counted, also in bytes after the image
+   * (each scan of a progressive JPEG is a pass over the whole picture;
+   * cameras and encoders write about ten).
    * 0 means the default, 100. ZoomYUY2Region ignores it. */
   int32_t maxScans;
 } ZoomRequest;

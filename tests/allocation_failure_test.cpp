@@ -21,6 +21,8 @@ struct ExportCall {
   // Runs the export on `frame` (the YUY2 frame, or the JPEG bytes) into `out`.
   std::function<int32_t(Bytes& frame, Bytes& out, int32_t width, int32_t height)> run;
   bool zoomsCallersFrame;
+  // Zoomed into working memory first: a failure leaves the frame as it was.
+  bool keepsFrameOnFailure = false;
 };
 
 constexpr int32_t kCrop = 29;
@@ -37,6 +39,11 @@ std::vector<ExportCall> ExportCalls() {
          return ZoomYUY2Ex(f.data(), kCrop, 0, o.data(), static_cast<int32_t>(o.size()), w, h);
        },
        true},
+      {"ZoomYUY2Ex below the bound",
+       [](Bytes& f, Bytes& o, int32_t w, int32_t h) {
+         return ZoomYUY2Ex(f.data(), kCrop, 0, o.data(), static_cast<int32_t>(o.size()) - 1, w, h);
+       },
+       true, true},
       {"ZoomJPEG",
        [](Bytes& f, Bytes& o, int32_t w, int32_t h) {
          return ZoomJPEG(f.data(), kCrop, 0, static_cast<int32_t>(f.size()), o.data(), w, h);
@@ -94,7 +101,9 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
       }
       ++failures;
       EXPECT_EQ(length, 0) << "allocation " << n;
-      if (call.zoomsCallersFrame) {
+      if (call.keepsFrameOnFailure) {
+        EXPECT_EQ(frame, picture) << "allocation " << n;
+      } else if (call.zoomsCallersFrame) {
         EXPECT_TRUE(frame == picture || frame == zoomed) << "half-written frame, allocation " << n;
       } else {
         EXPECT_EQ(frame, jpeg) << "input changed, allocation " << n;

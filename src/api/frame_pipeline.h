@@ -10,10 +10,10 @@ namespace jpegzoom {
 
 // The steps both exports share: zoom the frame in place and encode it into
 // outJpeg, writing nothing at or past outCapacity. Returns the stream length,
-// 0 when working memory could not be obtained or the stream does not fit;
-// the frame then holds the zoomed picture only if outCapacity could hold any
-// stream (MaxStreamBytes), as then it is zoomed where it lies, while with
-// less it takes the zoom from working memory once the stream fitted.
+// 0 when working memory could not be obtained or the stream does not fit.
+// With outCapacity >= MaxStreamBytes any stream fits and the frame is zoomed
+// where it lies; with less the zoom goes to working memory and the frame
+// takes it only once the stream fitted.
 // Runs the fastest kernels of this CPU. Width is even and positive (the
 // exports check it).
 int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight, uint8_t* outJpeg,

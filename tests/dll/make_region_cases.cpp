@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "make_region_cases.h"
 
+#include <cstdint>
+
 #include "jpeg_test_support.h"
 
 namespace jpegzoom::dll_test {
@@ -24,6 +26,9 @@ std::vector<RegionPlan> MakeRegionCases() {
   const Bytes yuv420 = encode(testing::JpegColour::kYCbCr, 2, 2);
   const Bytes yuv422 = encode(testing::JpegColour::kYCbCr, 2, 1);
   const Bytes grey = encode(testing::JpegColour::kGrey, 1, 1);
+  // One scan more than the default scan limit allows.
+  const Bytes manyScans =
+      testing::EncodeJpeg(picture, {.colour = testing::JpegColour::kGrey, .scans = 101});
   const std::vector<testing::BadInput> bad = testing::BadInputs(yuv420);
   const Bytes frame = RandomFrame(64, 48, 31);
 
@@ -55,6 +60,12 @@ std::vector<RegionPlan> MakeRegionCases() {
        ZOOM_STATUS_NO_PICTURE},
       {{"Jpeg420/AbovePictureLimit", kJpeg, yuv420, 96, 64, 0, 0, 48, 0, 0, kBound, 96 * 64 - 1},
        ZOOM_STATUS_PICTURE_TOO_LARGE},
+      {{"Jpeg420/PictureLimitAtItsTypesEnd", kJpeg, yuv420, 96, 64, 0, 0, 48, 0, 0, kBound,
+        INT64_MAX},
+       ZOOM_STATUS_OK},
+      {{"ManyScans/DefaultLimit", kJpeg, manyScans, 96, 64, 0, 0, 48}, ZOOM_STATUS_TOO_MANY_SCANS},
+      {{"ManyScans/WithinTheLimit", kJpeg, manyScans, 96, 64, 10, 8, 48, 0, 0, kBound, 0, 101},
+       ZOOM_STATUS_OK},
       {{"HeaderAnnounces65535Square/DefaultLimit", kJpeg,
         BadInputNamed(bad, "HeaderAnnounces65535Square"), 96, 64, 0, 0, 48},
        ZOOM_STATUS_PICTURE_TOO_LARGE},

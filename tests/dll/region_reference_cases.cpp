@@ -39,6 +39,7 @@ RegionCall Call(const RegionCase& c, Bytes& frame, int32_t outCapacity) {
   request.outJpeg = call.output.empty() ? nullptr : call.output.data();
   request.outCapacity = outCapacity;
   request.maxPicturePixels = c.maxPicturePixels;
+  request.maxScans = c.maxScans;
   call.result.size = sizeof call.result;
   call.returned = c.entry == RegionExport::kJpeg ? ZoomJPEGRegion(&request, &call.result)
                                                  : ZoomYUY2Region(&request, &call.result);
@@ -81,7 +82,8 @@ void AppendRegionSection(const std::vector<RegionCase>& cases,
     const RegionCase& c = cases[i];
     AppendString(c.name, file);
     for (const int32_t field : {static_cast<int32_t>(c.entry), c.width, c.height, c.left, c.top,
-                                c.cropWidth, c.inputRange, c.zoomedFrameTarget, c.outCapacity}) {
+                                c.cropWidth, c.inputRange, c.zoomedFrameTarget, c.outCapacity,
+                                c.maxScans}) {
       Append32(static_cast<uint32_t>(field), file);
     }
     Append64(static_cast<uint64_t>(c.maxPicturePixels), file);
@@ -108,7 +110,7 @@ bool ReadRegionSection(const Bytes& file, std::size_t& offset, std::vector<Regio
     c.name = reader.NextString();
     c.entry = static_cast<RegionExport>(reader.NextInt());
     for (int32_t* field : {&c.width, &c.height, &c.left, &c.top, &c.cropWidth, &c.inputRange,
-                           &c.zoomedFrameTarget, &c.outCapacity}) {
+                           &c.zoomedFrameTarget, &c.outCapacity, &c.maxScans}) {
       *field = reader.NextInt();
     }
     c.maxPicturePixels = static_cast<int64_t>(reader.Next64());

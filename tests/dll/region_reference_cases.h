@@ -28,6 +28,7 @@ struct RegionCase {
   int32_t zoomedFrameTarget = ZOOM_FRAME_IN_PLACE;
   int32_t outCapacity = -1;  // -1: GetMaxJPEGSize(width, height)
   int64_t maxPicturePixels = 0;
+  int32_t maxScans = 0;
 };
 
 // One call and what it left behind.
