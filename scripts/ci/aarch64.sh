@@ -28,19 +28,5 @@ cmake --build "$build" -j"$jobs" --target jpegzoom_tests
 filter='-Streams/DamagedJpegDifferentialTest.*/Yuv422Restarts:Streams/DamagedJpegDifferentialTest.*/*WithoutHuffmanTables'
 
 # One emulator per core, each running a shard of the tests.
-pids=()
-for ((shard = 0; shard < jobs; ++shard)); do
-  GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
-    qemu-aarch64 "$build/tests/jpegzoom_tests" --gtest_brief=1 --gtest_filter="$filter" \
-    > "$build/shard-$shard.log" 2>&1 &
-  pids+=($!)
-done
-failed=0
-for ((shard = 0; shard < jobs; ++shard)); do
-  if ! wait "${pids[$shard]}"; then
-    failed=1
-    cat "$build/shard-$shard.log"
-  fi
-done
-[ "$failed" = 0 ] && tail -n 1 "$build"/shard-*.log
-exit "$failed"
+scripts/ci/run-test-shards.sh "$jobs" "$build" \
+  qemu-aarch64 "$build/tests/jpegzoom_tests" --gtest_brief=1 --gtest_filter="$filter"

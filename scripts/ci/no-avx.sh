@@ -14,23 +14,7 @@ scripts/install-deps.sh qemu-user
 # FFmpeg's decoder thousands of times and reach no kernel that the other
 # tests do not.
 filter='-Streams/DamagedJpegDifferentialTest.*:DecoderOutOfMemory.*'
-jobs=$(nproc)
-log_dir=build/no-avx
-mkdir -p "$log_dir"
-pids=()
-for ((shard = 0; shard < jobs; ++shard)); do
-  JPEGZOOM_EXPECTED_CPU_LEVEL=sse2 GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
-    qemu-x86_64 -cpu Nehalem build/tests/jpegzoom_tests --gtest_brief=1 \
-    --gtest_filter="$filter" > "$log_dir/shard-$shard.log" 2>&1 &
-  pids+=($!)
-done
-failed=0
-for ((shard = 0; shard < jobs; ++shard)); do
-  if ! wait "${pids[$shard]}"; then
-    failed=1
-    echo "no-avx: shard $shard failed:" >&2
-    grep -E '^\[  FAILED|Failure|signal' "$log_dir/shard-$shard.log" >&2 || tail -20 "$log_dir/shard-$shard.log" >&2
-  fi
-done
-[ "$failed" = 0 ] || exit 1
-echo "no-avx: $(cat "$log_dir"/shard-*.log | grep -c '^\[  PASSED' ) shards passed on an SSE4.2 CPU"
+# One emulator per core, each running a shard of the tests.
+JPEGZOOM_EXPECTED_CPU_LEVEL=sse2 scripts/ci/run-test-shards.sh "$(nproc)" build/no-avx \
+  qemu-x86_64 -cpu Nehalem build/tests/jpegzoom_tests --gtest_brief=1 --gtest_filter="$filter"
+echo "no-avx: passed on an SSE4.2 CPU, at the SSE2 level"
