@@ -3,12 +3,13 @@
 
 #include <optional>
 
-#include "jpeg_syntax.h"
+#include "frame_header_size.h"
+#include "support/jpeg_syntax.h"
 
 namespace jpegzoom::stream {
 namespace {
 
-using namespace syntax;
+using namespace jpeg_syntax;
 
 bool IsSoi(std::span<const uint8_t> data, size_t at) {
   return at + 1 < data.size() && data[at] == 0xFF && data[at + 1] == kSoi;
@@ -17,24 +18,10 @@ bool IsSoi(std::span<const uint8_t> data, size_t at) {
 uint16_t ReadU16(std::span<const uint8_t> data, size_t at) { return BigEndian16(&data[at]); }
 
 // Returns the position of the first marker after the entropy-coded data that
-// starts at `at`: stuffed zeros, restart markers and fill bytes belong to it.
-// data.size() when the data ends first.
+// starts at `at`; at or past the last byte when the data ends first.
 size_t SkipEntropyCodedData(std::span<const uint8_t> data, size_t at) {
-  while (at + 1 < data.size()) {
-    if (data[at] != 0xFF) {
-      ++at;
-      continue;
-    }
-    const uint8_t next = data[at + 1];
-    if (ContinuesEntropyCodedData(next)) {
-      at += 2;
-    } else if (next == 0xFF) {
-      ++at;
-    } else {
-      return at;
-    }
-  }
-  return data.size();
+  const uint8_t* const first = data.data();
+  return static_cast<size_t>(FindMarkerAfterEntropyCodedData(first + at, first + data.size() - 1) - first);
 }
 
 // Where the frame that starts at data[0] ends, or nothing when it runs to the
@@ -49,7 +36,7 @@ std::optional<size_t> WalkFrame(std::span<const uint8_t> data, JpegFrame& frame)
   };
   while (at + 1 < data.size()) {
     if (data[at] != 0xFF) return resynchronise(at);
-    while (at + 1 < data.size() && data[at + 1] == 0xFF) ++at;  // fill bytes
+    at = static_cast<size_t>(SkipFillBytes(&data[at], &data.back()) - data.data());
     if (at + 1 >= data.size()) break;
     const uint8_t marker = data[at + 1];
     if (marker == kEoi) return at + 2;
@@ -61,11 +48,7 @@ std::optional<size_t> WalkFrame(std::span<const uint8_t> data, JpegFrame& frame)
     const size_t segmentLength = ReadU16(data, at);
     if (segmentLength < 2) return resynchronise(at);
     if (at + segmentLength > data.size()) return resynchronise(at);
-    if (IsFrameHeader(marker) && segmentLength >= kMinFrameHeaderLength && !frame.hasFrameHeader) {
-      frame.hasFrameHeader = true;
-      frame.height = ReadU16(data, at + kFrameHeightAt);
-      frame.width = ReadU16(data, at + kFrameWidthAt);
-    }
+    NoteFrameHeader(frame, marker, &data[at], segmentLength);
     at += segmentLength;
     if (marker == kSos) at = SkipEntropyCodedData(data, at);
   }

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "jpeg_syntax.h"
+#include "frame_header_size.h"
+#include "support/jpeg_syntax.h"
 
 namespace jpegzoom::stream {
 
-using namespace syntax;
+using namespace jpeg_syntax;
 
 namespace {
 // A marker, its length field and the longest payload.
@@ -149,7 +150,7 @@ JpegStreamSplitter::Step JpegStreamSplitter::StepMarker() {
     return Step::kOn;
   };
   if (*At(at) != 0xFF) return resynchronise(at);
-  while (at + 1 < end_ && *At(at + 1) == 0xFF) ++at;  // fill bytes
+  at = position_ + static_cast<uint64_t>(SkipFillBytes(At(at), At(end_ - 1)) - At(at));
   position_ = at;
   if (at + 1 >= end_) return Step::kWait;
   const uint8_t marker = *At(at + 1);
@@ -168,11 +169,7 @@ JpegStreamSplitter::Step JpegStreamSplitter::StepMarker() {
   const uint64_t segmentLength = BigEndian16(At(at));
   if (segmentLength < 2) return resynchronise(at);
   if (at + segmentLength > end_) return finished_ ? resynchronise(at) : Step::kWait;
-  if (IsFrameHeader(marker) && segmentLength >= kMinFrameHeaderLength && !frame_.hasFrameHeader) {
-    frame_.hasFrameHeader = true;
-    frame_.height = BigEndian16(At(at + kFrameHeightAt));
-    frame_.width = BigEndian16(At(at + kFrameWidthAt));
-  }
+  NoteFrameHeader(frame_, marker, At(at), segmentLength);
   position_ = at + segmentLength;
   if (marker == kSos) phase_ = Phase::kEntropyCodedData;
   return Step::kOn;
@@ -181,30 +178,12 @@ JpegStreamSplitter::Step JpegStreamSplitter::StepMarker() {
 // Up to the first marker after the entropy-coded data: stuffed zeros,
 // restart markers and fill bytes belong to it.
 JpegStreamSplitter::Step JpegStreamSplitter::ScanEntropyCodedData() {
-  const uint8_t* at = At(position_);
   const uint8_t* const last = At(end_) - 1;  // an FF here has no second byte yet
-  Step step = Step::kWait;
-  while (at < last) {
-    if (*at != 0xFF) {
-      at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(last - at)));
-      if (at == nullptr) {
-        at = last;
-        break;
-      }
-    }
-    const uint8_t next = at[1];
-    if (ContinuesEntropyCodedData(next)) {
-      at += 2;
-    } else if (next == 0xFF) {
-      ++at;
-    } else {
-      phase_ = Phase::kMarker;
-      step = Step::kOn;
-      break;
-    }
-  }
+  const uint8_t* const at = FindMarkerAfterEntropyCodedData(At(position_), last);
   position_ += static_cast<uint64_t>(at - At(position_));
-  return step;
+  if (at >= last) return Step::kWait;
+  phase_ = Phase::kMarker;
+  return Step::kOn;
 }
 
 JpegStreamSplitter::Step JpegStreamSplitter::Resynchronise() {
