@@ -2,33 +2,33 @@
 #include "decode/jpeg_frame_size.h"
 
 #include "decode/jpeg_markers.h"
+#include "support/jpeg_syntax.h"
 
 namespace jpegzoom {
 namespace {
 
-bool DeclaresFrame(uint8_t marker) {
-  // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
+using namespace jpeg_syntax;
 
-bool HasNoSegment(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9); }
-
-// A frame header's payload starts with the precision, then height and width,
-// the number of components and three bytes for each: its identifier, its
-// sampling factors (horizontal in the high nibble) and its table.
+// From the frame header's marker at `at`, as far as the data holds it.
 bool ReadFrameHeader(const uint8_t* jpeg, int32_t size, int32_t at, JpegFrameSize& frameSize) {
-  if (at + 9 > size) return false;
-  frameSize.precision = jpeg[at + 4];
-  frameSize.height = (jpeg[at + 5] << 8) | jpeg[at + 6];
-  frameSize.width = (jpeg[at + 7] << 8) | jpeg[at + 8];
+  const int32_t payloadAt = at + kMarkerBytes + kLengthFieldBytes;
+  if (payloadAt + frame_header::kComponentCountAt > size) return false;
+  const uint8_t* const payload = jpeg + payloadAt;
+  frameSize.precision = payload[frame_header::kPrecisionAt];
+  frameSize.height = frame_header::Height(payload);
+  frameSize.width = frame_header::Width(payload);
   frameSize.components = 0;
-  if (at + 10 > size) return true;
-  const int32_t components = jpeg[at + 9];
-  if (at + 10 + 3 * components > size) return true;
+  if (payloadAt + frame_header::kComponentsAt > size) return true;
+  const int32_t components = payload[frame_header::kComponentCountAt];
+  if (payloadAt + frame_header::kComponentsAt + frame_header::kBytesPerComponent * components > size) {
+    return true;
+  }
+  const uint8_t* const list = payload + frame_header::kComponentsAt;
   frameSize.components = components;
   for (int32_t c = 0; c < components && c < 4; ++c) {
-    frameSize.horizontal[c] = static_cast<uint8_t>(jpeg[at + 11 + 3 * c] >> 4);
-    frameSize.vertical[c] = static_cast<uint8_t>(jpeg[at + 11 + 3 * c] & 0x0F);
+    const uint8_t sampling = list[frame_header::kBytesPerComponent * c + frame_header::kSamplingAt];
+    frameSize.horizontal[c] = static_cast<uint8_t>(sampling >> 4);
+    frameSize.vertical[c] = static_cast<uint8_t>(sampling & 0x0F);
   }
   return true;
 }
@@ -36,10 +36,9 @@ bool ReadFrameHeader(const uint8_t* jpeg, int32_t size, int32_t at, JpegFrameSiz
 // Where the segments of the first start-of-image marker begin, as the
 // decoder's marker search finds it; -1 when there is none.
 int32_t FindFirstSegment(const uint8_t* jpeg, int32_t size) {
-  constexpr uint8_t kStartOfImage = 0xD8;
   for (int32_t at = FindMarkerLikePair(jpeg, 0, size, size); at >= 0;
        at = FindMarkerLikePair(jpeg, at + 1, size, size)) {
-    if (jpeg[at + 1] == kStartOfImage) return at + 2;
+    if (jpeg[at + 1] == kSoi) return at + 2;
   }
   return -1;
 }
@@ -54,21 +53,15 @@ bool ReadJpegFrameSize(const uint8_t* jpeg, int32_t size, JpegFrameSize& frameSi
   // Segment by segment, so that a thumbnail inside an application segment
   // is not mistaken for the picture.
   while (at + 4 <= size && jpeg[at] == 0xFF) {
+    at = static_cast<int32_t>(SkipFillBytes(jpeg + at, jpeg + size - 1) - jpeg);
+    if (at + 4 > size) break;
     const uint8_t marker = jpeg[at + 1];
-    if (marker == 0xFF) {
-      ++at;
-      continue;
-    }
-    if (DeclaresFrame(marker)) return ReadFrameHeader(jpeg, size, at, frameSize);
-    if (marker == 0xDA) return false;  // a scan before any frame header
-    if (HasNoSegment(marker)) {
-      at += 2;
-      continue;
-    }
-    at += 2 + ((jpeg[at + 2] << 8) | jpeg[at + 3]);
+    if (IsFrameHeader(marker)) return ReadFrameHeader(jpeg, size, at, frameSize);
+    if (marker == kSos) return false;  // a scan before any frame header
+    at += kMarkerBytes + (IsStandalone(marker) ? 0 : BigEndian16(jpeg + at + kMarkerBytes));
   }
   for (; at + 1 < size; ++at) {
-    if (jpeg[at] == 0xFF && DeclaresFrame(jpeg[at + 1])) {
+    if (jpeg[at] == 0xFF && IsFrameHeader(jpeg[at + 1])) {
       return ReadFrameHeader(jpeg, size, at, frameSize);
     }
   }

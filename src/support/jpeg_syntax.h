@@ -49,7 +49,9 @@ inline constexpr uint16_t BigEndian16(const uint8_t* at) {
   return static_cast<uint16_t>((at[0] << 8) | at[1]);
 }
 
-// The length field that follows a marker counts itself and the payload.
+// A marker is FF and its code; the length field that follows all but the
+// standalone ones counts itself and the payload.
+inline constexpr int32_t kMarkerBytes = 2;
 inline constexpr int32_t kLengthFieldBytes = 2;
 
 // From the FF at `at`, past the fill bytes that may stand before a marker
