@@ -5,30 +5,18 @@
 #include <cstring>
 
 #include "decode/jpeg_markers.h"
+#include "support/jpeg_syntax.h"
 
 namespace jpegzoom {
 namespace {
 
-constexpr uint8_t kStartOfImage = 0xD8;
-constexpr uint8_t kEndOfImage = 0xD9;
-constexpr uint8_t kBaselineFrame = 0xC0;
-constexpr uint8_t kExtendedFrame = 0xC1;
-constexpr uint8_t kHuffmanTables = 0xC4;
-constexpr uint8_t kQuantisationTables = 0xDB;
-constexpr uint8_t kRestartInterval = 0xDD;
-constexpr uint8_t kStartOfScan = 0xDA;
-constexpr uint8_t kAdobeSegment = 0xEE;
-constexpr uint8_t kComment = 0xFE;
-
-int32_t ReadBigEndian16(const uint8_t* at) { return (at[0] << 8) | at[1]; }
-
-bool IsRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+using namespace jpeg_syntax;
 
 // The segments the decoder reads before a scan that can sit in a stream
 // decoded in part; every other one (other frame types, JPEG-LS, a second
 // image, markers without a segment) leaves the stream to a whole decode.
 bool IsTableOrInfoSegment(uint8_t marker) {
-  return (marker >= 0xE0 && marker <= 0xEF) || marker == kComment ||
+  return IsApplicationSegment(marker) || marker == kComment ||
          marker == kQuantisationTables || marker == kHuffmanTables || marker == kRestartInterval;
 }
 
@@ -41,7 +29,7 @@ bool ScanIsFollowedByNoMarkers(const uint8_t* jpeg, int32_t scanHeader, int32_t 
   for (int32_t at = FindMarkerLikePair(jpeg, scanHeader, size, size); at >= 0;
        at = FindMarkerLikePair(jpeg, at + 1, size, size)) {
     const uint8_t marker = jpeg[at + 1];
-    if (!IsRestart(marker) && marker != kEndOfImage) return false;
+    if (!IsRestart(marker) && marker != kEoi) return false;
   }
   return true;
 }
@@ -70,19 +58,22 @@ struct Frame {
 // component identifiers that do not mark RGB.
 bool ReadFrame(const uint8_t* payload, int32_t length, int32_t offset, int32_t width,
                Frame& frame) {
-  if (length < 6) return false;
-  const int32_t components = payload[5];
-  if (length != 6 + 3 * components || payload[0] != 8) return false;
-  if (ReadBigEndian16(payload + 3) != width) return false;
-  frame.heightAt = offset + 1;
-  frame.height = ReadBigEndian16(payload + 1);
+  if (length < frame_header::kComponentsAt) return false;
+  const int32_t components = payload[frame_header::kComponentCountAt];
+  if (length != frame_header::kComponentsAt + frame_header::kBytesPerComponent * components ||
+      payload[frame_header::kPrecisionAt] != 8) {
+    return false;
+  }
+  if (frame_header::Width(payload) != width) return false;
+  frame.heightAt = offset + frame_header::kHeightAt;
+  frame.height = frame_header::Height(payload);
   frame.components = components;
   if (components == 1) {
     frame.mcuRows = 8;  // a one-component scan codes single blocks
     return true;
   }
   if (components != 3) return false;
-  const uint8_t* c = payload + 6;
+  const uint8_t* c = payload + frame_header::kComponentsAt;
   if (c[0] == 'R' && c[3] == 'G' && c[6] == 'B') return false;
   const bool chromaOnce = c[4] == 0x11 && c[7] == 0x11;
   if (!chromaOnce || (c[1] != 0x22 && c[1] != 0x21)) return false;
@@ -93,21 +84,19 @@ bool ReadFrame(const uint8_t* payload, int32_t length, int32_t offset, int32_t w
 }  // namespace
 
 bool LimitJpegToRows(uint8_t* jpeg, int32_t size, int32_t width, int32_t rows) {
-  if (size < 4 || jpeg[0] != 0xFF || jpeg[1] != kStartOfImage) return false;
+  if (size < 4 || jpeg[0] != 0xFF || jpeg[1] != kSoi) return false;
   Frame frame;
-  int32_t at = 2;
+  int32_t at = kMarkerBytes;
   while (at + 4 <= size) {
     if (jpeg[at] != 0xFF) return false;
+    at = static_cast<int32_t>(SkipFillBytes(jpeg + at, jpeg + size - 1) - jpeg);
+    if (at + 4 > size) return false;
     const uint8_t marker = jpeg[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    const int32_t length = ReadBigEndian16(jpeg + at + 2);
-    if (length < 2 || length > size - at - 2) return false;
-    const uint8_t* payload = jpeg + at + 4;
-    const int32_t payloadLength = length - 2;
-    if (marker == kStartOfScan) {
+    const int32_t length = BigEndian16(jpeg + at + kMarkerBytes);
+    if (length < kLengthFieldBytes || length > size - at - kMarkerBytes) return false;
+    const uint8_t* payload = jpeg + at + kMarkerBytes + kLengthFieldBytes;
+    const int32_t payloadLength = length - kLengthFieldBytes;
+    if (marker == kSos) {
       // One scan of every component codes the picture top to bottom, so
       // the first MCU rows decode alike however many rows follow them.
       if (frame.heightAt < 0 || payloadLength < 1 || payload[0] != frame.components) return false;
@@ -115,7 +104,7 @@ bool LimitJpegToRows(uint8_t* jpeg, int32_t size, int32_t width, int32_t rows) {
       // The rewritten height must not look like a marker either.
       if (rows < 1 || limited >= frame.height || (limited >> 8) == 0xFF ||
           !DecoderAcceptsFrameSize(width, frame.height, size) ||
-          !ScanIsFollowedByNoMarkers(jpeg, at + 2, size)) {
+          !ScanIsFollowedByNoMarkers(jpeg, at + kMarkerBytes, size)) {
         return false;
       }
       jpeg[frame.heightAt] = static_cast<uint8_t>(limited >> 8);
@@ -127,9 +116,10 @@ bool LimitJpegToRows(uint8_t* jpeg, int32_t size, int32_t width, int32_t rows) {
     // end would find it. A parser that reads past the end can only skip
     // segments, and with the frame header skipped no picture comes out of
     // either decode.
-    if (FindMarkerLikePair(jpeg, at + 2, at + 2 + length, size) >= 0) return false;
+    if (FindMarkerLikePair(jpeg, at + kMarkerBytes, at + kMarkerBytes + length, size) >= 0) return false;
     if (marker == kBaselineFrame || marker == kExtendedFrame) {
-      if (frame.heightAt >= 0 || !ReadFrame(payload, payloadLength, at + 4, width, frame)) {
+      if (frame.heightAt >= 0 ||
+          !ReadFrame(payload, payloadLength, at + kMarkerBytes + kLengthFieldBytes, width, frame)) {
         return false;
       }
     } else if (!IsTableOrInfoSegment(marker)) {
@@ -138,7 +128,7 @@ bool LimitJpegToRows(uint8_t* jpeg, int32_t size, int32_t width, int32_t rows) {
       // Its colour transform can make a three-component picture RGB.
       if (payloadLength >= 5 && std::memcmp(payload, "Adobe", 5) == 0) return false;
     }
-    at += 2 + length;
+    at += kMarkerBytes + length;
   }
   return false;
 }
