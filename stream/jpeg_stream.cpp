@@ -67,10 +67,11 @@ JpegFrame MeasureJpegFrame(std::span<const uint8_t> data) {
 }  // namespace
 
 size_t FindSoi(std::span<const uint8_t> data, size_t from) {
-  for (size_t at = from; at + 1 < data.size(); ++at) {
-    if (IsSoi(data, at)) return at;
-  }
-  return data.size();
+  if (from + 1 >= data.size()) return data.size();
+  const uint8_t* const first = data.data();
+  const uint8_t* const last = first + data.size() - 1;
+  const uint8_t* const soi = FindStartOfImage(first + from, last);
+  return soi < last ? static_cast<size_t>(soi - first) : data.size();
 }
 
 std::vector<JpegFrame> SplitJpegStream(std::span<const uint8_t> data) {

@@ -2,7 +2,6 @@
 #include "jpeg_stream_splitter.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "frame_header_size.h"
 #include "support/jpeg_syntax.h"
@@ -106,12 +105,9 @@ std::optional<uint64_t> JpegStreamSplitter::FindSoiFromPosition() {
   if (position_ + 1 >= end_) return std::nullopt;
   const uint8_t* const from = At(position_);
   const uint8_t* const last = At(end_ - 1);  // an FF here has no second byte yet
-  for (const uint8_t* at = from; at < last; ++at) {
-    at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(last - at)));
-    if (at == nullptr) break;
-    if (at[1] == kSoi) return position_ + static_cast<uint64_t>(at - from);
-  }
-  return std::nullopt;
+  const uint8_t* const soi = FindStartOfImage(from, last);
+  if (soi >= last) return std::nullopt;
+  return position_ + static_cast<uint64_t>(soi - from);
 }
 
 // Walks as far as the bytes at hand allow, resuming where it stopped; the

@@ -89,6 +89,12 @@ inline const uint8_t* FindMarkerAfterEntropyCodedData(const uint8_t* at, const u
   return FindMarker(at, last, [](uint8_t next) { return !ContinuesEntropyCodedData(next) && next != kFill; });
 }
 
+// The first SOI in [at, last], the data at hand ending at `last`; see
+// FindMarker for what it gives when there is none.
+inline const uint8_t* FindStartOfImage(const uint8_t* at, const uint8_t* last) {
+  return FindMarker(at, last, [](uint8_t next) { return next == kSoi; });
+}
+
 // A frame header's payload, after its length field: sample precision, height,
 // width, the number of components, then three bytes for each (identifier,
 // sampling factors with the horizontal one in the high nibble, table).
