@@ -62,12 +62,12 @@ inline const uint8_t* SkipFillBytes(const uint8_t* at, const uint8_t* last) {
   return at;
 }
 
-// The first FF in [at, stop) whose next byte `isMarker` takes, so that the
-// byte after `stop` may be read; the bytes before `stop` are all read one
-// way or the other. When there is none, where the search stopped: `stop`, or
-// one past it after a pair that straddles it. `isMarker` never takes FF, so
-// a pair that is not a marker is stepped over whole unless its second byte
-// may start one.
+// The first FF in [at, stop) whose next byte `isMarker` takes; the byte at
+// `stop` is read only as the second of a pair. When there is none, where the
+// search stopped: `stop`, or `stop + 1` after a pair of data that ends there;
+// resumed from that with a later stop, it finds what one search finds.
+// `isMarker` must not take FF: a pair it does not take is stepped over whole
+// unless its second byte is FF.
 template <typename IsMarker>
 const uint8_t* FindMarker(const uint8_t* at, const uint8_t* stop, IsMarker isMarker) {
   while (at < stop) {
