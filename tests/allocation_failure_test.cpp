@@ -66,7 +66,7 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
   const int32_t width = 46, height = 21;  // padded edge blocks too
   const Bytes picture = testing::MakeYuy2Frame(width, height, testing::Content::kNatural);
   Bytes zoomed = picture;
-  ASSERT_EQ(ZoomYuy2InPlace(zoomed.data(), width, height, {0, 0, kCrop, 0}), 0);
+  ASSERT_EQ(ZoomYuy2InPlace(zoomed.data(), width, height, {0, 0, kCrop, 0}), Status::kOk);
 
   // The JPEG exports read this library's own stream of the picture: three
   // 1 x 1 sampled components, which the decoding step converts through a

@@ -24,7 +24,7 @@ Result<int32_t> ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int
   const ZoomWindow window{0, 0, cropWidth, cropHeight};
   // Any stream fits: the frame can be zoomed where it lies.
   if (outCapacity >= MaxStreamBytes(width, height)) {
-    if (ZoomYuy2InPlaceAtLevel(frame, width, height, window, level) != 0) {
+    if (ZoomYuy2InPlaceAtLevel(frame, width, height, window, level) != Status::kOk) {
       return {Status::kNoMemory, 0};
     }
     return EncodeYuy2ToJpeg(frame, width, height, outJpeg, outCapacity, level);
@@ -32,7 +32,7 @@ Result<int32_t> ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int
   // Otherwise the frame takes the zoom only after a stream that fitted, so
   // that a retry with more room zooms the same picture.
   HeapBuffer zoomed(2 * static_cast<std::size_t>(width) * height);
-  if (!zoomed.ok() || ZoomYuy2AtLevel(frame, zoomed.data(), width, height, window, level) != 0) {
+  if (!zoomed.ok() || ZoomYuy2AtLevel(frame, zoomed.data(), width, height, window, level) != Status::kOk) {
     return {Status::kNoMemory, 0};
   }
   const Result<int32_t> stream =

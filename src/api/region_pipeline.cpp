@@ -55,7 +55,7 @@ Stream EncodeFitting(const uint8_t* frame, const ZoomRequest& request, SimdLevel
 Stream ZoomAndEncode(const uint8_t* source, uint8_t* target, const ZoomRequest& request) {
   const SimdLevel level = DetectSimdLevel();
   if (ZoomYuy2AtLevel(source, target, request.width, request.height, WindowOf(request), level) !=
-      0) {
+      Status::kOk) {
     return {ZOOM_STATUS_NO_MEMORY, 0};
   }
   if (request.inputRange == ZOOM_RANGE_LIMITED) {
