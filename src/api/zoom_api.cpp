@@ -40,7 +40,7 @@ extern "C" ZOOM_API int32_t ZoomJPEGEx(const uint8_t* jpegData, int32_t cropWidt
   const auto zoomAndEncode = [&](const jpegzoom::PictureView& picture) {
     stream = jpegzoom::ZoomAndEncodePicture(picture, crop, cropHeight, outJpeg, outCapacity, width,
                                             height, jpegzoom::DetectSimdLevel());
-    return stream.status != jpegzoom::Status::kNoMemory;
+    return stream.status;
   };
   const jpegzoom::DecodeReport report =
       jpegzoom::DecodeJpegPicture(jpegData, jpegSize, {width, read.rows}, {}, zoomAndEncode);
