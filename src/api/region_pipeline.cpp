@@ -18,13 +18,17 @@
 namespace jpegzoom {
 namespace {
 
+// What the request came to in the export's terms: a ZOOM_STATUS_ value and
+// the stream's length (with ZOOM_STATUS_OUTPUT_TOO_SMALL, the length a retry
+// needs). Only this file turns the steps' Status into it.
 struct Stream {
   int32_t status;
   int32_t length;
 };
 
-// A step's failure as the request's status. A stream under the bound always
-// fits, so kDoesNotFit comes only from a smaller output.
+// A step's failure as the request's status. Every stream fits the bound, so
+// a step gives kDoesNotFit only where the bound is beyond what a capacity
+// can hold, and there no retry could do better.
 Stream Failed(Status status) {
   return {status == Status::kNoMemory ? ZOOM_STATUS_NO_MEMORY : ZOOM_STATUS_OUTPUT_TOO_SMALL, 0};
 }
