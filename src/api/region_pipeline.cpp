@@ -58,10 +58,9 @@ Stream EncodeFitting(const uint8_t* frame, const ZoomRequest& request, SimdLevel
 // overwrite), the range expansion and the encoding.
 Stream ZoomAndEncode(const uint8_t* source, uint8_t* target, const ZoomRequest& request) {
   const SimdLevel level = DetectSimdLevel();
-  if (ZoomYuy2AtLevel(source, target, request.width, request.height, WindowOf(request), level) !=
-      Status::kOk) {
-    return {ZOOM_STATUS_NO_MEMORY, 0};
-  }
+  const Status zoomed =
+      ZoomYuy2AtLevel(source, target, request.width, request.height, WindowOf(request), level);
+  if (zoomed != Status::kOk) return Failed(zoomed);
   if (request.inputRange == ZOOM_RANGE_LIMITED) {
     ExpandLimitedRange(target, 2 * static_cast<std::size_t>(request.width) * request.height);
   }
