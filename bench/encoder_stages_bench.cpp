@@ -319,8 +319,9 @@ void BM_Fast_WholeEncode(benchmark::State& state) {
   int32_t length = 0;
   const SimdLevel level = kKernelTables[state.range(3)].level;
   for (auto _ : state) {
-    EncodeYuy2ToJpeg(frame.data(), Width(state), Height(state), output.data(),
-                     static_cast<int32_t>(output.size()), length, level);
+    length = EncodeYuy2ToJpeg(frame.data(), Width(state), Height(state), output.data(),
+                              static_cast<int32_t>(output.size()), level)
+                 .value;
     benchmark::DoNotOptimize(output.data());
   }
   SetCounters(state, Width(state), Height(state), length);

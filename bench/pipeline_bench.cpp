@@ -60,7 +60,7 @@ Inputs& InputsFor(const Case& c) {
 
 // The straightforward steps of ZoomYUY2: reference zoom, split, reference encoder.
 int32_t ReferenceZoomSplitEncode(uint8_t* frame, const Case& c, uint8_t* out, int32_t capacity) {
-  if (ZoomYuy2InPlace(frame, c.width, c.height, ZoomWindow{0, 0, c.cropWidth, c.CropHeight()}) != 0) {
+  if (ZoomYuy2InPlace(frame, c.width, c.height, ZoomWindow{0, 0, c.cropWidth, c.CropHeight()}) != Status::kOk) {
     return 0;
   }
   const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height;

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "api/frame_pipeline.h"
+#include "api/picture_pipeline.h"
+#include "jpegenc/segment_writers.h"
+#include "jpegenc/stream_bound.h"
+#include "jpegenc/yuy2_jpeg_encoder.h"
 #include "reference/zoom_yuy2_in_place.h"
 #include "support/heap_buffer.h"
 #include "test_pictures.h"
@@ -66,7 +71,7 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
   const int32_t width = 46, height = 21;  // padded edge blocks too
   const Bytes picture = testing::MakeYuy2Frame(width, height, testing::Content::kNatural);
   Bytes zoomed = picture;
-  ASSERT_EQ(ZoomYuy2InPlace(zoomed.data(), width, height, {0, 0, kCrop, 0}), 0);
+  ASSERT_EQ(ZoomYuy2InPlace(zoomed.data(), width, height, {0, 0, kCrop, 0}), Status::kOk);
 
   // The JPEG exports read this library's own stream of the picture: three
   // 1 x 1 sampled components, which the decoding step converts through a
@@ -112,6 +117,68 @@ TEST(AllocationFailure, EveryAllocationOfEveryExportFailsCleanly) {
     // At least the zoom's scratch and the encoder's buffers; for a JPEG also
     // the working frame, the decoder's input copy and its conversion buffer.
     EXPECT_GE(failures, call.zoomsCallersFrame ? 2 : 5);
+  }
+}
+
+struct StepCall {
+  std::string name;
+  // Runs the step on a copy of the frame into `out`, with this capacity.
+  std::function<Result<int32_t>(Bytes& frame, Bytes& out, int32_t capacity)> run;
+};
+
+// The internal steps behind the exports tell a failed allocation from an
+// output without room: the plain exports give 0 for both, the region exports
+// two different statuses.
+TEST(AllocationFailure, StepsTellNoMemoryFromNoRoom) {
+  const int32_t width = 46, height = 21;
+  const SimdLevel level = DetectSimdLevel();
+  const auto frameStep = [&](int32_t crop) {
+    return [=](Bytes& f, Bytes& o, int32_t capacity) {
+      return ZoomAndEncodeFrameAtLevel(f.data(), crop, 0, o.data(), capacity, width, height,
+                                       level);
+    };
+  };
+  // An empty view: the ring packs black rows, through the same allocations.
+  const auto pictureStep = [&](int32_t crop) {
+    return [=](Bytes&, Bytes& o, int32_t capacity) {
+      return ZoomAndEncodePicture(PictureView{}, crop, 0, o.data(), capacity, width, height,
+                                  level);
+    };
+  };
+  const std::vector<StepCall> steps = {
+      {"EncodeYuy2ToJpeg",
+       [&](Bytes& f, Bytes& o, int32_t capacity) {
+         return EncodeYuy2ToJpeg(f.data(), width, height, o.data(), capacity, level);
+       }},
+      {"ZoomAndEncodeFrame", frameStep(kCrop)},
+      {"ZoomAndEncodePicture zoomed", pictureStep(kCrop)},
+      {"ZoomAndEncodePicture unzoomed", pictureStep(width)},
+  };
+  const Bytes picture = testing::MakeYuy2Frame(width, height, testing::Content::kNatural);
+  const int32_t bound = static_cast<int32_t>(MaxStreamBytes(width, height));
+  // One byte short of the bound sends the frame's zoom to working memory
+  // first; the last has room for the headers and not for any scan of 18 MCUs.
+  const int32_t noRoom = kStreamHeaderBytes + 8;
+  for (const int32_t capacity : {bound, bound - 1, noRoom}) {
+    for (const StepCall& step : steps) {
+      SCOPED_TRACE(step.name + ", capacity " + std::to_string(capacity));
+      int32_t failures = 0;
+      for (int32_t n = 0;; ++n) {
+        Bytes frame = picture;
+        Bytes out(static_cast<size_t>(bound));
+        FailAllocationAfter(n);
+        const Result<int32_t> stream = step.run(frame, out, capacity);
+        const bool injected = AllocationFailureInjected();
+        FailAllocationAfter(-1);
+        if (!injected) {
+          EXPECT_EQ(stream.status, capacity == noRoom ? Status::kDoesNotFit : Status::kOk);
+          break;
+        }
+        ++failures;
+        EXPECT_EQ(stream.status, Status::kNoMemory) << "allocation " << n;
+      }
+      EXPECT_GE(failures, 1);
+    }
   }
 }
 

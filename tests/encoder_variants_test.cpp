@@ -101,8 +101,13 @@ Bytes FastStream(const Bytes& frame, int32_t width, int32_t height, int32_t capa
                  SimdLevel level) {
   constexpr uint8_t kGuard = 0xA5;
   Bytes output(static_cast<size_t>(capacity) + 64, kGuard);
-  int32_t length = 0;
-  EncodeYuy2ToJpeg(frame.data(), width, height, output.data(), capacity, length, level);
+  const Result<int32_t> stream =
+      EncodeYuy2ToJpeg(frame.data(), width, height, output.data(), capacity, level);
+  // A stream that does not fit is the only failure the encoder has here.
+  if (!stream.ok()) {
+    EXPECT_EQ(stream.status, Status::kDoesNotFit);
+  }
+  const int32_t length = stream.ok() ? stream.value : 0;
   // A stream that fits leaves everything behind it alone.
   const size_t untouched = static_cast<size_t>(length > 0 ? length : capacity);
   for (size_t i = untouched; i < output.size(); ++i) {
@@ -452,10 +457,10 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
             luma ? reference.acLumaCodes : reference.acChromaCodes, predictors[b % 3],
             expected.data(), position);
       }
-      int32_t expectedLength = 0;
-      ASSERT_TRUE(EndStream(reference, expected.data(), position,
-                            static_cast<int32_t>(expected.size()), expectedLength));
-      expected.resize(static_cast<size_t>(expectedLength));
+      const Result<int32_t> expectedStream =
+          EndStream(reference, expected.data(), position, static_cast<int32_t>(expected.size()));
+      ASSERT_TRUE(expectedStream.ok());
+      expected.resize(static_cast<size_t>(expectedStream.value));
 
       JpegEncoderState state;
       Bytes actual(expected.size() + kMaxMcuBytes, kGuard);
@@ -470,8 +475,9 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
         m += count;
       }
       FinishScan(state, cursor);
-      int32_t actualLength = 0;
-      ASSERT_TRUE(EndStream(state, actual.data(), cursor.position, capacity, actualLength));
+      const Result<int32_t> actualStream = EndStream(state, actual.data(), cursor.position, capacity);
+      ASSERT_TRUE(actualStream.ok());
+      const int32_t actualLength = actualStream.value;
       for (size_t i = static_cast<size_t>(actualLength); i < actual.size(); ++i) {
         ASSERT_EQ(actual[i], kGuard) << "written behind the stream at " << i;
       }
@@ -495,8 +501,10 @@ TEST(FramePipeline, FastPathMatchesReferenceAcrossZooms) {
     for (SimdLevel level : SupportedLevels()) {
       Bytes frame = source;
       Bytes actual(static_cast<size_t>(capacity));
-      actual.resize(static_cast<size_t>(ZoomAndEncodeFrameAtLevel(
-          frame.data(), cropWidth, 0, actual.data(), capacity, width, height, level)));
+      const Result<int32_t> stream = ZoomAndEncodeFrameAtLevel(
+          frame.data(), cropWidth, 0, actual.data(), capacity, width, height, level);
+      ASSERT_TRUE(stream.ok()) << "cropWidth " << cropWidth;
+      actual.resize(static_cast<size_t>(stream.value));
       EXPECT_EQ(actual, expected) << "cropWidth " << cropWidth;
       EXPECT_EQ(frame, referenceFrame) << "cropWidth " << cropWidth;
     }

@@ -78,11 +78,11 @@ TEST(GoldenDigests, EveryLevelWritesTheRecordedStreams) {
     for (SimdLevel level : LevelsToTest()) {
       Bytes frame = input;
       Bytes jpeg(static_cast<size_t>(MaxStreamBytes(c.width, c.height)));
-      const int32_t length =
+      const Result<int32_t> stream =
           ZoomAndEncodeFrameAtLevel(frame.data(), c.cropWidth, 0, jpeg.data(),
                                     static_cast<int32_t>(jpeg.size()), c.width, c.height, level);
-      ASSERT_GT(length, 0);
-      jpeg.resize(static_cast<size_t>(length));
+      ASSERT_TRUE(stream.ok());
+      jpeg.resize(static_cast<size_t>(stream.value));
       EXPECT_EQ(Sha256Hex(jpeg), c.digest) << c.width << "x" << c.height << " crop " << c.cropWidth
                                            << (c.noise ? " noise" : " smooth") << ", level "
                                            << SimdLevelName(level);

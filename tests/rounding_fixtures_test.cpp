@@ -80,7 +80,7 @@ TEST(RoundingFixtures, ZoomKeepsItsGrouping) {
   for (const ZoomFixture& f : kZoomFixtures) {
     const size_t bytes = 2 * static_cast<size_t>(f.width) * f.height;
     std::vector<uint8_t> frame(f.frame, f.frame + bytes);
-    ASSERT_EQ(ZoomYuy2InPlace(frame.data(), f.width, f.height, {0, 0, f.cropWidth, 0}), 0);
+    ASSERT_EQ(ZoomYuy2InPlace(frame.data(), f.width, f.height, {0, 0, f.cropWidth, 0}), Status::kOk);
     EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes)) << "fixture " << index;
     ++index;
   }
@@ -129,7 +129,7 @@ TEST(RoundingFixtures, EveryZoomLevelKeepsTheGrouping) {
       std::vector<uint8_t> frame(f.frame, f.frame + bytes);
       ASSERT_EQ(ZoomYuy2InPlaceAtLevel(frame.data(), f.width, f.height, {0, 0, f.cropWidth, 0},
                                        level),
-                0);
+                Status::kOk);
       EXPECT_EQ(frame, std::vector<uint8_t>(f.zoomed, f.zoomed + bytes))
           << "fixture " << index << ", level " << SimdLevelName(level);
       ++index;

@@ -90,7 +90,7 @@ struct Expected {
 Expected ReferenceRegion(Bytes frame, int32_t width, int32_t height, Window w, bool limited) {
   EXPECT_EQ(ZoomYuy2InPlace(frame.data(), width, height,
                             ZoomWindow{w.left, w.top, w.left + w.cropWidth, 0}),
-            0);
+            Status::kOk);
   if (limited) ExpandLimitedRange(frame.data(), frame.size());
   const size_t pixels = static_cast<size_t>(width) * height;
   Bytes y(pixels), u(pixels / 2), v(pixels / 2);

@@ -12,7 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Zoomed(Bytes frame, int32_t width, int32_t height, ZoomWindow window) {
-  EXPECT_EQ(ZoomYuy2InPlace(frame.data(), width, height, window), 0);
+  EXPECT_EQ(ZoomYuy2InPlace(frame.data(), width, height, window), Status::kOk);
   return frame;
 }
 
@@ -76,8 +76,8 @@ TEST(ZoomYuy2InPlace, LeftEdgeIsRoundedDownToAPair) {
 
 TEST(ZoomYuy2InPlace, EmptyFrameIsLeftAlone) {
   Bytes frame = {1, 2, 3, 4};
-  EXPECT_EQ(ZoomYuy2InPlace(frame.data(), 0, 1, {0, 0, 0, 0}), 0);
-  EXPECT_EQ(ZoomYuy2InPlace(frame.data(), 2, 0, {0, 0, 0, 0}), 0);
+  EXPECT_EQ(ZoomYuy2InPlace(frame.data(), 0, 1, {0, 0, 0, 0}), Status::kOk);
+  EXPECT_EQ(ZoomYuy2InPlace(frame.data(), 2, 0, {0, 0, 0, 0}), Status::kOk);
   EXPECT_EQ(frame, (Bytes{1, 2, 3, 4}));
 }
 

@@ -50,10 +50,10 @@ std::string Describe(SimdLevel level, int32_t width, int32_t height, ZoomWindow 
 void ExpectLevelsMatchReference(const ExactFrame& input, int32_t width, int32_t height,
                                 ZoomWindow window) {
   ExactFrame expected = input.Copy();
-  ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+  ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), Status::kOk);
   for (SimdLevel level : SupportedLevels()) {
     ExactFrame actual = input.Copy();
-    ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), 0);
+    ASSERT_EQ(ZoomYuy2InPlaceAtLevel(actual.bytes.get(), width, height, window, level), Status::kOk);
     EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
   }
 }
@@ -151,11 +151,11 @@ void ExpectAreaIsAllTheZoomReads(const ExactFrame& input, int32_t width, int32_t
                 2 * area.columns);
   }
   ExactFrame expected = input.Copy();
-  ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+  ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), Status::kOk);
   for (SimdLevel level : SupportedLevels()) {
     ExactFrame actual(input.size);
     ASSERT_EQ(ZoomYuy2AtLevel(source.data(), actual.bytes.get(), width, height, window, level),
-              0);
+              Status::kOk);
     EXPECT_TRUE(actual == expected) << Describe(level, width, height, window);
   }
 }
@@ -248,14 +248,14 @@ TEST(ZoomVariants, IntoAnotherFrameMatchesReference) {
                                 ZoomWindow{3, height / 2, 3 + width / 3, 0},
                                 ZoomWindow{width / 2, 0, width / 2 + width / 2, 0}}) {
         ExactFrame expected = input.Copy();
-        ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), 0);
+        ASSERT_EQ(ZoomYuy2InPlace(expected.bytes.get(), width, height, window), Status::kOk);
         for (SimdLevel level : SupportedLevels()) {
           const ExactFrame source = input.Copy();
           ExactFrame target(input.size);
           std::memset(target.bytes.get(), 0x3C, target.size);
           ASSERT_EQ(ZoomYuy2AtLevel(source.bytes.get(), target.bytes.get(), width, height, window,
                                     level),
-                    0);
+                    Status::kOk);
           EXPECT_TRUE(target == expected) << Describe(level, width, height, window);
           EXPECT_TRUE(source == input) << Describe(level, width, height, window);
         }
@@ -298,8 +298,8 @@ TEST(ZoomVariants, ShortcutsMatchReference) {
   ExactFrame frame(4);
   for (int i = 0; i < 4; ++i) frame.bytes[i] = static_cast<uint8_t>(i + 1);
   for (SimdLevel level : SupportedLevels()) {
-    EXPECT_EQ(ZoomYuy2InPlaceAtLevel(frame.bytes.get(), 0, 1, {0, 0, 0, 0}, level), 0);
-    EXPECT_EQ(ZoomYuy2InPlaceAtLevel(frame.bytes.get(), 2, 0, {0, 0, 0, 0}, level), 0);
+    EXPECT_EQ(ZoomYuy2InPlaceAtLevel(frame.bytes.get(), 0, 1, {0, 0, 0, 0}, level), Status::kOk);
+    EXPECT_EQ(ZoomYuy2InPlaceAtLevel(frame.bytes.get(), 2, 0, {0, 0, 0, 0}, level), Status::kOk);
   }
   EXPECT_EQ(frame.bytes[3], 4);
 }
@@ -387,7 +387,7 @@ TEST(ZoomVariants, DefaultEntryMatchesReference) {
   ZoomYuy2InPlace(expected.bytes.get(), 1922, 17, {0, 0, 961, 0});
   ASSERT_EQ(
       ZoomYuy2InPlaceAtLevel(actual.bytes.get(), 1922, 17, {0, 0, 961, 0}, DetectSimdLevel()),
-      0);
+      Status::kOk);
   EXPECT_TRUE(actual == expected);
 }
 

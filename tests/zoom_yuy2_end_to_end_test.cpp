@@ -63,7 +63,7 @@ TEST(ZoomYUY2, LeavesTheZoomedPictureInTheCallersFrame) {
   const Bytes frame = testing::MakeYuy2Frame(102, 34, Content::kTexture);
   for (int32_t crop : {0, 1, 37, 51, 101, 102}) {
     Bytes expected = frame;
-    ASSERT_EQ(ZoomYuy2InPlace(expected.data(), 102, 34, {0, 0, crop, 0}), 0);
+    ASSERT_EQ(ZoomYuy2InPlace(expected.data(), 102, 34, {0, 0, crop, 0}), Status::kOk);
     EXPECT_EQ(RunZoomYuy2(frame, crop, 102, 34).frame, expected) << crop;
   }
   EXPECT_EQ(RunZoomYuy2(frame, 102, 102, 34).frame, frame);

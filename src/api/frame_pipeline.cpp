@@ -11,32 +11,34 @@
 
 namespace jpegzoom {
 
-int32_t ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight, uint8_t* outJpeg,
-                           int32_t outCapacity, int32_t width, int32_t height) {
+Result<int32_t> ZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
+                                   uint8_t* outJpeg, int32_t outCapacity, int32_t width,
+                                   int32_t height) {
   return ZoomAndEncodeFrameAtLevel(frame, cropWidth, cropHeight, outJpeg, outCapacity, width,
                                    height, DetectSimdLevel());
 }
 
-int32_t ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
-                                  uint8_t* outJpeg, int32_t outCapacity, int32_t width,
-                                  int32_t height, SimdLevel level) {
+Result<int32_t> ZoomAndEncodeFrameAtLevel(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
+                                          uint8_t* outJpeg, int32_t outCapacity, int32_t width,
+                                          int32_t height, SimdLevel level) {
   const ZoomWindow window{0, 0, cropWidth, cropHeight};
-  int32_t length = 0;
   // Any stream fits: the frame can be zoomed where it lies.
   if (outCapacity >= MaxStreamBytes(width, height)) {
-    if (ZoomYuy2InPlaceAtLevel(frame, width, height, window, level) != 0) return 0;
-    EncodeYuy2ToJpeg(frame, width, height, outJpeg, outCapacity, length, level);
-    return length;
+    if (ZoomYuy2InPlaceAtLevel(frame, width, height, window, level) != Status::kOk) {
+      return {Status::kNoMemory, 0};
+    }
+    return EncodeYuy2ToJpeg(frame, width, height, outJpeg, outCapacity, level);
   }
   // Otherwise the frame takes the zoom only after a stream that fitted, so
   // that a retry with more room zooms the same picture.
   HeapBuffer zoomed(2 * static_cast<std::size_t>(width) * height);
-  if (!zoomed.ok() || ZoomYuy2AtLevel(frame, zoomed.data(), width, height, window, level) != 0) {
-    return 0;
+  if (!zoomed.ok() || ZoomYuy2AtLevel(frame, zoomed.data(), width, height, window, level) != Status::kOk) {
+    return {Status::kNoMemory, 0};
   }
-  EncodeYuy2ToJpeg(zoomed.data(), width, height, outJpeg, outCapacity, length, level);
-  if (length > 0) std::memcpy(frame, zoomed.data(), zoomed.size());
-  return length;
+  const Result<int32_t> stream =
+      EncodeYuy2ToJpeg(zoomed.data(), width, height, outJpeg, outCapacity, level);
+  if (stream.ok()) std::memcpy(frame, zoomed.data(), zoomed.size());
+  return stream;
 }
 
 }  // namespace jpegzoom

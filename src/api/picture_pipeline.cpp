@@ -30,39 +30,36 @@ int32_t RowsReadByABand(const ZoomRowWriter& writer, int32_t height) {
 
 }  // namespace
 
-PictureStream ZoomAndEncodePicture(const PictureView& picture, int32_t cropWidth,
-                                   int32_t cropHeight, uint8_t* outJpeg, int32_t outCapacity,
-                                   int32_t width, int32_t height, SimdLevel level) {
+Result<int32_t> ZoomAndEncodePicture(const PictureView& picture, int32_t cropWidth,
+                                     int32_t cropHeight, uint8_t* outJpeg, int32_t outCapacity,
+                                     int32_t width, int32_t height, SimdLevel level) {
   const ZoomWindow window{0, 0, cropWidth, cropHeight};
   const int32_t columns = ZoomReadAreaOf(window, width, height).columns;
-  int32_t length = 0;
   const auto encode = [&](BandRowsFn bandRows) {
-    EncodeYuy2BandsToJpeg(bandRows, width, height, outJpeg, outCapacity, length, level);
+    return EncodeYuy2BandsToJpeg(bandRows, width, height, outJpeg, outCapacity, level);
   };
 
   if (IsIdentityZoom(width, window)) {
     PictureRowRing ring(picture, width, columns, kBandRows, level);
-    if (!ring.ok()) return {0, true};
-    encode([&](int32_t first, int32_t count, const uint8_t* rows[kBandRows]) {
+    if (!ring.ok()) return {Status::kNoMemory, 0};
+    return encode([&](int32_t first, int32_t count, const uint8_t* rows[kBandRows]) {
       for (int32_t r = 0; r < count; ++r) rows[r] = ring.Row(first + r);
     });
-    return {length, false};
   }
 
   ZoomRowWriter writer(width, height, window, level);
-  if (!writer.ok()) return {0, true};
+  if (!writer.ok()) return {Status::kNoMemory, 0};
   PictureRowRing ring(picture, width, columns, RowsReadByABand(writer, height), level);
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   HeapBuffer bandStorage(rowBytes * kBandRows);
-  if (!ring.ok() || !bandStorage.ok()) return {0, true};
+  if (!ring.ok() || !bandStorage.ok()) return {Status::kNoMemory, 0};
   uint8_t* outs[kBandRows];
   for (int32_t r = 0; r < kBandRows; ++r) outs[r] = bandStorage.data() + rowBytes * r;
   const auto sourceRow = [&](int32_t row) { return ring.Row(row); };
-  encode([&](int32_t first, int32_t count, const uint8_t* rows[kBandRows]) {
+  return encode([&](int32_t first, int32_t count, const uint8_t* rows[kBandRows]) {
     writer.WriteRowsDown(first, count, sourceRow, outs);
     for (int32_t r = 0; r < count; ++r) rows[r] = outs[r];
   });
-  return {length, false};
 }
 
 }  // namespace jpegzoom

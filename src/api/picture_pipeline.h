@@ -6,24 +6,19 @@
 
 #include "decode/pack_picture_to_yuy2.h"
 #include "support/cpu_features.h"
+#include "support/status.h"
 
 namespace jpegzoom {
-
-// What a stream of ZoomAndEncodePicture came to: its length, or 0 when it
-// does not fit or no working memory could be obtained (then noMemory).
-struct PictureStream {
-  int32_t length;
-  bool noMemory;
-};
 
 // The stream of packing a decoded picture into a black frame, zooming the
 // frame in place and encoding it (ZoomAndEncodeFrame), made without the
 // frame: its rows are packed only as the zoom reaches them, a few at a time,
 // and the zoomed rows go to the encoder a band at a time. Width is even and
-// positive; 0 <= cropWidth <= width.
-PictureStream ZoomAndEncodePicture(const PictureView& picture, int32_t cropWidth,
-                                   int32_t cropHeight, uint8_t* outJpeg, int32_t outCapacity,
-                                   int32_t width, int32_t height, SimdLevel level);
+// positive; 0 <= cropWidth <= width. Gives the stream length, kNoMemory or
+// kDoesNotFit.
+Result<int32_t> ZoomAndEncodePicture(const PictureView& picture, int32_t cropWidth,
+                                     int32_t cropHeight, uint8_t* outJpeg, int32_t outCapacity,
+                                     int32_t width, int32_t height, SimdLevel level);
 
 }  // namespace jpegzoom
 

@@ -12,45 +12,55 @@
 #include "jpegenc/yuy2_jpeg_encoder.h"
 #include "support/cpu_features.h"
 #include "support/heap_buffer.h"
+#include "support/status.h"
 #include "zoom/zoom_yuy2_fast.h"
 
 namespace jpegzoom {
 namespace {
 
+// What the request came to in the export's terms: a ZOOM_STATUS_ value and
+// the stream's length (with ZOOM_STATUS_OUTPUT_TOO_SMALL, the length a retry
+// needs). Only this file turns the steps' Status into it.
 struct Stream {
   int32_t status;
   int32_t length;
 };
+
+// A step's failure as the request's status. Every stream fits the bound, so
+// a step gives kDoesNotFit only where the bound is beyond what a capacity
+// can hold, and there no retry could do better.
+Stream Failed(Status status) {
+  return {status == Status::kNoMemory ? ZOOM_STATUS_NO_MEMORY : ZOOM_STATUS_OUTPUT_TOO_SMALL, 0};
+}
 
 // Encodes into outJpeg when the bound says any stream fits; otherwise into a
 // buffer of its own first, so that a stream that does not fit still tells
 // its length and leaves outJpeg alone.
 Stream EncodeFitting(const uint8_t* frame, const ZoomRequest& request, SimdLevel level) {
   const int64_t bound = MaxStreamBytes(request.width, request.height);
-  int32_t length = 0;
   if (request.outCapacity >= bound) {
-    EncodeYuy2ToJpeg(frame, request.width, request.height, request.outJpeg, request.outCapacity,
-                     length, level);
-    return {length > 0 ? ZOOM_STATUS_OK : ZOOM_STATUS_NO_MEMORY, length};
+    const Result<int32_t> stream = EncodeYuy2ToJpeg(frame, request.width, request.height,
+                                                    request.outJpeg, request.outCapacity, level);
+    return stream.ok() ? Stream{ZOOM_STATUS_OK, stream.value} : Failed(stream.status);
   }
-  HeapBuffer stream(static_cast<std::size_t>(std::min<int64_t>(bound, INT32_MAX)));
-  if (!stream.ok()) return {ZOOM_STATUS_NO_MEMORY, 0};
-  EncodeYuy2ToJpeg(frame, request.width, request.height, stream.data(),
-                   static_cast<int32_t>(stream.size()), length, level);
-  if (length == 0) return {ZOOM_STATUS_NO_MEMORY, 0};
-  if (length > request.outCapacity) return {ZOOM_STATUS_OUTPUT_TOO_SMALL, length};
-  std::memcpy(request.outJpeg, stream.data(), static_cast<std::size_t>(length));
-  return {ZOOM_STATUS_OK, length};
+  HeapBuffer own(static_cast<std::size_t>(std::min<int64_t>(bound, INT32_MAX)));
+  if (!own.ok()) return Failed(Status::kNoMemory);
+  const Result<int32_t> stream = EncodeYuy2ToJpeg(frame, request.width, request.height,
+                                                  own.data(), static_cast<int32_t>(own.size()),
+                                                  level);
+  if (!stream.ok()) return Failed(stream.status);
+  if (stream.value > request.outCapacity) return {ZOOM_STATUS_OUTPUT_TOO_SMALL, stream.value};
+  std::memcpy(request.outJpeg, own.data(), static_cast<std::size_t>(stream.value));
+  return {ZOOM_STATUS_OK, stream.value};
 }
 
 // The zoom of `source` into `target` (the same frame, or one the call may
 // overwrite), the range expansion and the encoding.
 Stream ZoomAndEncode(const uint8_t* source, uint8_t* target, const ZoomRequest& request) {
   const SimdLevel level = DetectSimdLevel();
-  if (ZoomYuy2AtLevel(source, target, request.width, request.height, WindowOf(request), level) !=
-      0) {
-    return {ZOOM_STATUS_NO_MEMORY, 0};
-  }
+  const Status zoomed =
+      ZoomYuy2AtLevel(source, target, request.width, request.height, WindowOf(request), level);
+  if (zoomed != Status::kOk) return Failed(zoomed);
   if (request.inputRange == ZOOM_RANGE_LIMITED) {
     ExpandLimitedRange(target, 2 * static_cast<std::size_t>(request.width) * request.height);
   }

@@ -90,7 +90,8 @@ Outcome DecodeOnePacket(AVCodecContext* context, uint8_t* input, int32_t size,
       report.width = picture->width;
       report.height = picture->height;
       report.layout = LayoutOfFormat(picture->format);
-      outcome = ViewDecodedPicture(*picture, consume) ? Outcome::kPacked : Outcome::kNoMemory;
+      outcome = ViewDecodedPicture(*picture, consume) == Status::kNoMemory ? Outcome::kNoMemory
+                                                                           : Outcome::kPacked;
     }
   }
   av_buffer_unref(&reference);
@@ -215,7 +216,7 @@ DecodeReport DecodeInto(const uint8_t* jpegData, int32_t jpegSize, const Declare
   }
   if (outcome == Outcome::kNoPicture) {
     report = DecodeReport{};
-    if (!consume(PictureView{})) report.outcome = DecodeOutcome::kNoMemory;
+    if (consume(PictureView{}) == Status::kNoMemory) report.outcome = DecodeOutcome::kNoMemory;
     return report;
   }
   report.outcome = DecodeOutcome::kPicture;
@@ -238,7 +239,7 @@ DecodeReport DecodeJpegToYuy2Checked(const uint8_t* jpegData, int32_t jpegSize,
                                      uint8_t* inputCopy) {
   const auto pack = [&](const PictureView& picture) {
     PackPictureToYuy2(picture, area);
-    return true;
+    return Status::kOk;
   };
   return DecodeInto(jpegData, jpegSize, ReadDeclaredFrame(jpegData, jpegSize),
                     DecodedRows{area.width, area.rows}, limits, inputCopy, PictureRoom{}, pack);

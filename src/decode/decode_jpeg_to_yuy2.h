@@ -67,7 +67,7 @@ struct DecodedRows {
 
 // The decode of DecodeJpegToYuy2Checked, with the picture handed to `consume`
 // while the decoder holds it instead of packed into a frame: an empty view
-// when no picture comes out. kNoMemory also when `consume` returned false.
+// when no picture comes out. kNoMemory also when `consume` gave kNoMemory.
 // The input copy and, where the frame header sizes it, the picture share one
 // block of its own: the heap keeps as much freed memory for the next call as
 // the call's largest block, so with the two apart the heap returned their

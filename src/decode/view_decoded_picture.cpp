@@ -33,7 +33,7 @@ bool LayoutOf(int format, PictureLayout& layout) {
 
 }  // namespace
 
-bool ViewDecodedPicture(const AVFrame& picture, PictureConsumer consume) {
+Status ViewDecodedPicture(const AVFrame& picture, PictureConsumer consume) {
   PictureView view;
   view.width = picture.width;
   view.height = picture.height;
@@ -51,7 +51,7 @@ bool ViewDecodedPicture(const AVFrame& picture, PictureConsumer consume) {
   view.layout = PictureLayout::kPackedYuyv;
   HeapBuffer packed;
   const Conversion conversion = ConvertPictureToYuyv(picture, packed, view.strides[0]);
-  if (conversion == Conversion::kNoMemory) return false;
+  if (conversion == Conversion::kNoMemory) return Status::kNoMemory;
   if (conversion == Conversion::kDone) {
     view.planes[0] = packed.data();
   } else {

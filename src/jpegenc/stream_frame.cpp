@@ -21,17 +21,16 @@ int32_t WriteStreamHeaders(const uint8_t* lumaQuant, const uint8_t* chromaQuant,
   return WriteSosSegment(output, position);
 }
 
-bool EndStream(JpegEncoderState& state, uint8_t* output, int32_t position, int32_t capacity,
-               int32_t& length) {
+Result<int32_t> EndStream(JpegEncoderState& state, uint8_t* output, int32_t position,
+                          int32_t capacity) {
   uint8_t flushed[2];
   const int32_t flushedBytes = FlushBits(state, flushed, 0);
-  if (flushedBytes + kEoiBytes > capacity - position) return false;
+  if (flushedBytes + kEoiBytes > capacity - position) return {Status::kDoesNotFit, 0};
   std::memcpy(output + position, flushed, static_cast<std::size_t>(flushedBytes));
   position += flushedBytes;
   output[position] = 0xFF;
   output[position + 1] = 0xD9;
-  length = position + kEoiBytes;
-  return true;
+  return {Status::kOk, position + kEoiBytes};
 }
 
 }  // namespace jpegzoom

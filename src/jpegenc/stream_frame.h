@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "jpegenc/jpeg_encoder_state.h"
+#include "support/status.h"
 
 namespace jpegzoom {
 
@@ -17,11 +18,10 @@ inline constexpr int32_t kEoiBytes = 2;
 int32_t WriteStreamHeaders(const uint8_t* lumaQuant, const uint8_t* chromaQuant, uint8_t* output,
                            int32_t width, int32_t height);
 
-// Completes the pending bits and appends EOI, and stores the stream length.
-// Returns false, writing nothing at or past `capacity` and leaving `length`
-// as it was, when they do not fit.
-bool EndStream(JpegEncoderState& state, uint8_t* output, int32_t position, int32_t capacity,
-               int32_t& length);
+// Completes the pending bits and appends EOI, and gives the stream length;
+// kDoesNotFit, writing nothing at or past `capacity`, when they do not fit.
+Result<int32_t> EndStream(JpegEncoderState& state, uint8_t* output, int32_t position,
+                          int32_t capacity);
 
 }  // namespace jpegzoom
 

@@ -14,9 +14,9 @@
 
 namespace jpegzoom {
 
-void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, uint8_t* output,
-                           int32_t outputCapacity, int32_t& length, SimdLevel level) {
-  if (outputCapacity < kStreamHeaderBytes + kEoiBytes) return;
+Result<int32_t> EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height,
+                                      uint8_t* output, int32_t outputCapacity, SimdLevel level) {
+  if (outputCapacity < kStreamHeaderBytes + kEoiBytes) return {Status::kDoesNotFit, 0};
   const EncoderKernels kernels = SelectEncoderKernels(level);
 
   const int32_t blockColumns = (width + 7) / 8;
@@ -24,7 +24,7 @@ void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, u
   const std::size_t bandBlocks = static_cast<std::size_t>(blockColumns);
   HeapBuffer samples(3 * 64 * bandBlocks);
   HeapArray<QuantizedBlock> coefficients(3 * bandBlocks);
-  if (!samples.ok() || !coefficients.ok()) return;
+  if (!samples.ok() || !coefficients.ok()) return {Status::kNoMemory, 0};
   uint8_t* ySamples = samples.data();
   uint8_t* cbSamples = ySamples + 64 * bandBlocks;
   uint8_t* crSamples = cbSamples + 64 * bandBlocks;
@@ -50,21 +50,23 @@ void EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_t height, u
     kernels.dctQuantize(ySamples, blockColumns, quant.lumaDivisors, yBlocks);
     kernels.dctQuantizeWidened(cbSamples, blockColumns, quant.chromaDivisors, cbBlocks);
     kernels.dctQuantizeWidened(crSamples, blockColumns, quant.chromaDivisors, crBlocks);
-    if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) return;
+    if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) {
+      return {Status::kDoesNotFit, 0};
+    }
   }
   FinishScan(state, cursor);
-  EndStream(state, output, cursor.position, outputCapacity, length);
+  return EndStream(state, output, cursor.position, outputCapacity);
 }
 
-void EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height, uint8_t* output,
-                      int32_t outputCapacity, int32_t& length, SimdLevel level) {
+Result<int32_t> EncodeYuy2ToJpeg(const uint8_t* frame, int32_t width, int32_t height,
+                                 uint8_t* output, int32_t outputCapacity, SimdLevel level) {
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   const auto frameBand = [&](int32_t first, int32_t count, const uint8_t* rows[8]) {
     for (int32_t r = 0; r < count; ++r) {
       rows[r] = frame + static_cast<std::size_t>(first + r) * rowBytes;
     }
   };
-  EncodeYuy2BandsToJpeg(frameBand, width, height, output, outputCapacity, length, level);
+  return EncodeYuy2BandsToJpeg(frameBand, width, height, output, outputCapacity, level);
 }
 
 }  // namespace jpegzoom

@@ -70,7 +70,8 @@ void EncodePlanar422ToJpeg(const uint8_t* yPlane, const uint8_t* uPlane, const u
   position = EncodeScan(state, yWork.data(), cbWork.data(), crWork.data(), paddedWidth,
                         paddedHeight, output, position, outputCapacity - kEoiBytes);
   if (position < 0) return;
-  EndStream(state, output, position, outputCapacity, length);
+  const Result<int32_t> stream = EndStream(state, output, position, outputCapacity);
+  if (stream.ok()) length = stream.value;
 }
 
 }  // namespace jpegzoom

@@ -13,7 +13,7 @@ namespace jpegzoom {
 int32_t ReferenceZoomAndEncodeFrame(uint8_t* frame, int32_t cropWidth, int32_t cropHeight,
                                     uint8_t* outJpeg, int32_t outCapacity, int32_t width,
                                     int32_t height) {
-  if (ZoomYuy2InPlace(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight}) != 0) {
+  if (ZoomYuy2InPlace(frame, width, height, ZoomWindow{0, 0, cropWidth, cropHeight}) != Status::kOk) {
     return 0;
   }
   const std::size_t pixels = static_cast<std::size_t>(width) * height;

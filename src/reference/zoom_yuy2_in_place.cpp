@@ -8,11 +8,11 @@
 
 namespace jpegzoom {
 
-int32_t ZoomYuy2InPlace(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window) {
-  if (width <= 0 || height <= 0) return 0;
+Status ZoomYuy2InPlace(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window) {
+  if (width <= 0 || height <= 0) return Status::kOk;
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   HeapBuffer scratch(rowBytes * static_cast<std::size_t>(height));
-  if (!scratch.ok()) return -1;
+  if (!scratch.ok()) return Status::kNoMemory;
   std::memset(scratch.data(), 0, scratch.size());
 
   const double k = static_cast<double>(window.right - window.left) / static_cast<double>(width);
@@ -62,7 +62,7 @@ int32_t ZoomYuy2InPlace(uint8_t* frame, int32_t width, int32_t height, ZoomWindo
     }
   }
   std::memcpy(frame, scratch.data(), scratch.size());
-  return 0;
+  return Status::kOk;
 }
 
 }  // namespace jpegzoom

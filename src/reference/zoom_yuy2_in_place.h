@@ -4,15 +4,16 @@
 
 #include <cstdint>
 
+#include "support/status.h"
 #include "zoom/zoom_window.h"
 
 namespace jpegzoom {
 
 // Bilinear, corner-aligned enlargement of `window` to the whole YUY2 frame,
 // written over the frame. One step (window width / width) serves both axes.
-// Returns 0, or -1 when the scratch frame cannot be obtained (the frame is then
-// left as it was).
-int32_t ZoomYuy2InPlace(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window);
+// kNoMemory when the scratch frame cannot be obtained (the frame is then left
+// as it was).
+Status ZoomYuy2InPlace(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window);
 
 }  // namespace jpegzoom
 

@@ -37,32 +37,32 @@ RowOrder OrderRows(const ZoomRowWriter& writer, int32_t height) {
 
 }  // namespace
 
-int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height,
-                        ZoomWindow window, SimdLevel level) {
-  if (width <= 0 || height <= 0) return 0;
+Status ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height,
+                       ZoomWindow window, SimdLevel level) {
+  if (width <= 0 || height <= 0) return Status::kOk;
   const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
   if (IsIdentityZoom(width, window)) {
     if (target != frame) std::memcpy(target, frame, rowBytes * static_cast<std::size_t>(height));
-    return 0;
+    return Status::kOk;
   }
 
   ZoomRowWriter writer(width, height, window, level);
   HeapBuffer rowBuffer(rowBytes);
-  if (!writer.ok() || !rowBuffer.ok()) return -1;
+  if (!writer.ok() || !rowBuffer.ok()) return Status::kNoMemory;
   const bool inPlace = frame == target;
   // Into another frame any order will do: all of it is bottom-up.
   RowOrder order = inPlace ? OrderRows(writer, height) : RowOrder{true, 0, 0};
   HeapBuffer sourceCopy;
   if (!order.possible) {
     sourceCopy = HeapBuffer(rowBytes * static_cast<std::size_t>(height));
-    if (!sourceCopy.ok()) return -1;
+    if (!sourceCopy.ok()) return Status::kNoMemory;
     std::memcpy(sourceCopy.data(), frame, sourceCopy.size());
     order = {true, 0, 0};
   }
   const bool readsOwnOutput = inPlace && sourceCopy.data() == nullptr;
   const uint8_t* source = sourceCopy.ok() ? sourceCopy.data() : frame;
   HeapBuffer held(rowBytes * static_cast<std::size_t>(order.heldEnd - order.split));
-  if (!held.ok()) return -1;
+  if (!held.ok()) return Status::kNoMemory;
   const auto outputRow = [&](int32_t i) {
     return i >= order.split && i < order.heldEnd
                ? held.data() + rowBytes * static_cast<std::size_t>(i - order.split)
@@ -111,11 +111,11 @@ int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, in
   if (order.heldEnd > order.split) {
     std::memcpy(target + rowBytes * order.split, held.data(), held.size());
   }
-  return 0;
+  return Status::kOk;
 }
 
-int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window,
-                               SimdLevel level) {
+Status ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window,
+                              SimdLevel level) {
   return ZoomYuy2AtLevel(frame, frame, width, height, window, level);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "support/cpu_features.h"
+#include "support/status.h"
 #include "zoom/zoom_window.h"
 
 namespace jpegzoom {
@@ -17,14 +18,14 @@ namespace jpegzoom {
 // overlap it (`frame` is then only read); in place, the frame is rewritten
 // without a scratch frame, in an order where each row reads only rows not yet
 // rewritten (for windows within the frame's limits; others fall back to a copy
-// of the frame). Returns 0, or -1 when working memory cannot be obtained; the
-// frame is then left as it was.
-int32_t ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height,
-                        ZoomWindow window, SimdLevel level);
+// of the frame). kNoMemory when working memory cannot be obtained; the frame
+// is then left as it was.
+Status ZoomYuy2AtLevel(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height,
+                       ZoomWindow window, SimdLevel level);
 
 // The same with the row kernel of `level`, which the CPU must support.
-int32_t ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window,
-                               SimdLevel level);
+Status ZoomYuy2InPlaceAtLevel(uint8_t* frame, int32_t width, int32_t height, ZoomWindow window,
+                              SimdLevel level);
 
 }  // namespace jpegzoom
 
