@@ -9,7 +9,7 @@
 # fails the run; the input that caused it is left in build-fuzz/findings/
 # (keep it in fuzz/findings/<target>/, where ctest replays it). The tool's
 # stream, input and frame-pattern targets, which run no vector kernels, run
-# 20 seconds each at one level.
+# 20 seconds each at one level. The targets run side by side, one a core.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
@@ -48,12 +48,42 @@ run() {
       "build-fuzz/corpus/$target" ${seeds:+"build-fuzz/seeds/$seeds"} "${kept[@]}"
   done
 }
-run fuzz_zoom_jpeg jpeg
-run fuzz_zoom_jpeg_ex jpeg
-run fuzz_zoom_yuy2_ex yuy2
-run fuzz_zoom_region region
-run fuzz_zoom_jpeg_whole_decode jpeg $(((seconds + 1) / 2))
+# Each target's runs are one job, its output in a log of its own; a fuzzer
+# uses one core, so the jobs run side by side, one a core, each for its time.
+mkdir -p build-fuzz/logs
+declare -A running=()  # pid -> target
+failed=()
+finish_one() {
+  local pid status=0
+  wait -n -p pid || status=$?
+  local target=${running[$pid]}
+  unset "running[$pid]"
+  if [ "$status" != 0 ]; then
+    failed+=("$target")
+    echo "== $target failed:"
+    cat "build-fuzz/logs/$target.log"
+  else
+    grep -E '^== |^stat::number_of_executed_units' "build-fuzz/logs/$target.log"
+  fi
+}
+start() {
+  local target=$1
+  shift
+  while [ "${#running[@]}" -ge "$(nproc)" ]; do finish_one; done
+  ( run "$target" "$@" ) > "build-fuzz/logs/$target.log" 2>&1 &
+  running[$!]=$target
+}
+start fuzz_zoom_jpeg jpeg
+start fuzz_zoom_jpeg_ex jpeg
+start fuzz_zoom_yuy2_ex yuy2
+start fuzz_zoom_region region
+start fuzz_zoom_jpeg_whole_decode jpeg $(((seconds + 1) / 2))
 levels=("${levels[0]}")
-run fuzz_jpeg_stream_splitter jpeg 20
-run fuzz_tool_input_stream jpeg 20
-run fuzz_frame_pattern "" 20
+start fuzz_jpeg_stream_splitter jpeg 20
+start fuzz_tool_input_stream jpeg 20
+start fuzz_frame_pattern "" 20
+while [ "${#running[@]}" -gt 0 ]; do finish_one; done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzz: failed: ${failed[*]}" >&2
+  exit 1
+fi
