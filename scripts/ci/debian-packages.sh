@@ -63,9 +63,14 @@ gst-launch-1.0 -q filesrc location="$work/in.mjpeg" blocksize=1000 ! jpegzoom zo
 [ ! -s "$work/gst.err" ] || { cat "$work/gst.err"; fail "the MJPEG pipeline wrote to stderr"; }
 [ "$(find "$work/frames" -name '*.jpg' | wc -l)" = 3 ] || fail "not one JPEG per MJPEG frame"
 head -c 5000 /dev/urandom | tr -d '\377' > "$work/junk.bin"
-if gst-launch-1.0 -q filesrc location="$work/junk.bin" ! jpegzoom ! fakesink 2> /dev/null; then
+# gst-launch-1.0 now and then waits on after an error that came while the
+# pipeline prerolled (its own typefind does it too): it is bounded, and the
+# error it printed is what counts.
+if timeout 60 gst-launch-1.0 -q filesrc location="$work/junk.bin" ! jpegzoom ! fakesink \
+    2> "$work/junk.err"; then
   fail "a stream without a JPEG passed"
 fi
+grep -q "No JPEG in the stream" "$work/junk.err" || { cat "$work/junk.err"; fail "no error for a stream without a JPEG"; }
 echo "gstreamer: the pipelines ran through the installed jpegzoom"
 
 dpkg --purge "${packages[@]}" > /dev/null

@@ -227,8 +227,12 @@ TEST_F(ElementLaunch, ADamagedStreamSucceedsWithoutFfmpegOnStderr) {
   EXPECT_EQ(run.err, "");
 }
 
+// gst-launch-1.0 itself now and then prints an error that comes while the
+// pipeline prerolls and then waits on (GStreamer's own typefind at the end of
+// an untyped stream does the same, about once in 250 runs): it runs under
+// timeout, whose exit code is not 0 either.
 TEST_F(ElementLaunch, AStreamWithoutJpegFails) {
-  const ToolRun run = RunGstLaunch(Pipeline("junk.bin"));
+  const ToolRun run = RunGstTool("timeout", "60 gst-launch-1.0 " + Pipeline("junk.bin"));
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("No JPEG in the stream"), std::string::npos) << run.err;
 }
