@@ -29,6 +29,3 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowEight(const ZoomColumns& c, int32_t begin, in
   }
 }
 
-// The eight-column step of the row-run kernel (zoom_row_run-inl.h).
-using EightColumns = RunStep<8, &Blends::RowWeights, &LoadSamples8, &Blends::Blend8,
-                             &StorePixelPairs8>;

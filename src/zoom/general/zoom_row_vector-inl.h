@@ -7,6 +7,8 @@
 //   RowSamples LoadSamples(row, columns, j, group)   group = (j - vectorBegin) / 4
 //   __m128i Blend4(p00, p10, p01, p11, fx, wx, weights)
 //   __m128i BlendHorizontal4(p00, p10, fx, wx)
+//   Term LowerTerm4(p01, wx), __m128i BlendWithLowerTerm4(p00, p10, term, p11, fx, wx, weights)
+//     Blend4 in two parts, for the row-run kernel (zoom_row_run-inl.h)
 // which return the truncated values as Ints, and StoreTwoPixelPairs(out, y, u, v).
 
 JPEGZOOM_KERNEL_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, int32_t end,
@@ -36,5 +38,5 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, i
 }
 
 // The four-column step of the row-run kernel (zoom_row_run-inl.h).
-using FourColumns = RunStep<4, &Lanes::RowWeights, &Lanes::LoadSamples, &Lanes::Blend4,
-                            &StoreTwoPixelPairs>;
+using FourColumns = RunStep<4, &Lanes::RowWeights, &Lanes::LoadSamples, &Lanes::LowerTerm4,
+                            &Lanes::BlendWithLowerTerm4, &StoreTwoPixelPairs>;
