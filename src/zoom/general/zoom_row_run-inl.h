@@ -12,7 +12,8 @@
 // kColumns columns a step (a multiple of 4), with the kernel's own functions:
 //   Weights kRowWeights(fy, wy)
 //   Samples kLoad(row, columns, j, group)          group = (j - vectorBegin) / 4
-//   Term kLowerTerm(p01, wx)                        the products p01 x wx
+//   Term kLowerTerm(p01, wx)   what the blends take of the lower row's left
+//                              samples: the products p01 x wx (or the samples)
 //   Ints kBlend(p00, p10, term, p11, fx, wx, weights)   the truncated blends
 //   void kStore(out, y, u, v)                       the step's pixels
 template <int32_t kColumnsPerStep, auto kRowWeights, auto kLoad, auto kLowerTerm, auto kBlend,

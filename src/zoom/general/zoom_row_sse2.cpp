@@ -34,37 +34,32 @@ struct Lanes {
                             GatherWords4(row, c.chromaLeft + j),
                             GatherWords4(row, c.chromaRight + j));
   }
-  // p01 x wx of the four lanes, as two halves.
-  struct Term {
-    __m128d low;
-    __m128d high;
-  };
-  JPEGZOOM_KERNEL_TARGET static Term LowerTerm4(__m128i p01, const double* wx) {
-    return {_mm_mul_pd(HalfAsDoubles<0>(p01), _mm_loadu_pd(wx)),
-            _mm_mul_pd(HalfAsDoubles<1>(p01), _mm_loadu_pd(wx + 2))};
-  }
   template <int kHalf>
-  JPEGZOOM_KERNEL_TARGET static __m128i BlendHalf(__m128i p00, __m128i p10, __m128d p01wx,
-                                               __m128i p11, const double* fx, const double* wx,
+  JPEGZOOM_KERNEL_TARGET static __m128i BlendHalf(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
+                                               const double* fx, const double* wx,
                                                const Weights& w) {
     const __m128d fxv = _mm_loadu_pd(fx + 2 * kHalf);
     const __m128d wxv = _mm_loadu_pd(wx + 2 * kHalf);
     __m128d t = _mm_mul_pd(_mm_mul_pd(HalfAsDoubles<kHalf>(p10), w.wy), fxv);
     t = _mm_add_pd(t, _mm_mul_pd(_mm_mul_pd(HalfAsDoubles<kHalf>(p00), w.wy), wxv));
-    t = _mm_add_pd(t, _mm_mul_pd(p01wx, w.fy));
+    t = _mm_add_pd(t, _mm_mul_pd(_mm_mul_pd(HalfAsDoubles<kHalf>(p01), wxv), w.fy));
     t = _mm_add_pd(t, _mm_mul_pd(_mm_mul_pd(HalfAsDoubles<kHalf>(p11), w.fy), fxv));
     return _mm_cvttpd_epi32(t);
   }
-  JPEGZOOM_KERNEL_TARGET static __m128i BlendWithLowerTerm4(__m128i p00, __m128i p10,
-                                                         const Term& p01wx, __m128i p11,
-                                                         const double* fx, const double* wx,
-                                                         const Weights& w) {
-    return _mm_unpacklo_epi64(BlendHalf<0>(p00, p10, p01wx.low, p11, fx, wx, w),
-                              BlendHalf<1>(p00, p10, p01wx.high, p11, fx, wx, w));
-  }
   JPEGZOOM_KERNEL_TARGET static __m128i Blend4(__m128i p00, __m128i p10, __m128i p01, __m128i p11,
                                             const double* fx, const double* wx, const Weights& w) {
-    return BlendWithLowerTerm4(p00, p10, LowerTerm4(p01, wx), p11, fx, wx, w);
+    return _mm_unpacklo_epi64(BlendHalf<0>(p00, p10, p01, p11, fx, wx, w),
+                              BlendHalf<1>(p00, p10, p01, p11, fx, wx, w));
+  }
+  // The row-run kernel's lower term is the left samples themselves: with
+  // sixteen registers, holding the products p01 x wx across the rows that
+  // share them costs more moves than the multiplications it saves.
+  using Term = __m128i;
+  JPEGZOOM_KERNEL_TARGET static Term LowerTerm4(__m128i p01, const double*) { return p01; }
+  JPEGZOOM_KERNEL_TARGET static __m128i BlendWithLowerTerm4(__m128i p00, __m128i p10, Term p01,
+                                                         __m128i p11, const double* fx,
+                                                         const double* wx, const Weights& w) {
+    return Blend4(p00, p10, p01, p11, fx, wx, w);
   }
   template <int kHalf>
   JPEGZOOM_KERNEL_TARGET static __m128i BlendHorizontalHalf(__m128i p00, __m128i p10,
