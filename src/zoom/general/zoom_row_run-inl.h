@@ -23,7 +23,7 @@ struct RunStep {
   using Weights = decltype(kRowWeights(0.0, 1.0));
   using Samples = decltype(kLoad(nullptr, std::declval<const ZoomColumns&>(), 0, 0));
   using Term = decltype(kLowerTerm(std::declval<Samples>().lumaLeft, nullptr));
-  // A lower row's p01 x wx of each component.
+  // A lower row's terms, one per component.
   struct LowerTerms {
     Term luma;
     Term u;
