@@ -34,16 +34,24 @@ struct Blends {
   JPEGZOOM_KERNEL_TARGET static Weights RowWeights(double fy, double wy) {
     return {_mm512_set1_pd(fy), _mm512_set1_pd(wy)};
   }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m512d LowerTerm8(__m256i p01,
+                                                                          const double* wx) {
+    return _mm512_mul_pd(ToDoubles(p01), _mm512_loadu_pd(wx));
+  }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendWithLowerTerm8(
+      __m256i p00, __m256i p10, __m512d p01wx, __m256i p11, const double* fx, const double* wx,
+      const Weights& w) {
+    const __m512d fxv = _mm512_loadu_pd(fx);
+    __m512d t = _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p10), w.wy), fxv);
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p00), w.wy), _mm512_loadu_pd(wx)));
+    t = _mm512_add_pd(t, _mm512_mul_pd(p01wx, w.fy));
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p11), w.fy), fxv));
+    return Truncate(t);
+  }
   JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i Blend8(
       __m256i p00, __m256i p10, __m256i p01, __m256i p11, const double* fx, const double* wx,
       const Weights& w) {
-    const __m512d fxv = _mm512_loadu_pd(fx);
-    const __m512d wxv = _mm512_loadu_pd(wx);
-    __m512d t = _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p10), w.wy), fxv);
-    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p00), w.wy), wxv));
-    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p01), wxv), w.fy));
-    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p11), w.fy), fxv));
-    return Truncate(t);
+    return BlendWithLowerTerm8(p00, p10, LowerTerm8(p01, wx), p11, fx, wx, w);
   }
   JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendHorizontal8(
       __m256i p00, __m256i p10, const double* fx, const double* wx) {
@@ -55,6 +63,10 @@ struct Blends {
 
 #include "zoom/general/zoom_row_run-inl.h"
 #include "zoom/general/zoom_row_eight-inl.h"
+
+// The eight-column step of the row-run kernel.
+using EightColumns = RunStep<8, &Blends::RowWeights, &LoadSamples8, &Blends::LowerTerm8,
+                             &Blends::BlendWithLowerTerm8, &StorePixelPairs8>;
 
 #undef JPEGZOOM_KERNEL_TARGET
 

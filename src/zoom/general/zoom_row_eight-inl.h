@@ -7,15 +7,19 @@
 //   __m256i BlendHorizontal8(p00, p10, fx, wx)
 // which return the eight truncated blends as 32-bit lanes.
 
-JPEGZOOM_KERNEL_TARGET void ZoomRowEight(const ZoomColumns& c, int32_t begin, int32_t end,
-                                         const ZoomRowSources& row, uint8_t* out) {
+// The loop for rows with a lower row (kVertical) or without, each compiled
+// on its own so that neither tests the row's kind at every step.
+template <bool kVertical>
+JPEGZOOM_KERNEL_TARGET void ZoomRowEightOf(const ZoomColumns& c, int32_t begin, int32_t end,
+                                           const ZoomRowSources& row, uint8_t* out) {
   const Blends::Weights w = Blends::RowWeights(row.fy, row.wy);
-  const bool vertical = row.fy != 0.0;
+  const uint8_t* upper = row.upper;
+  const uint8_t* lower = row.lower;
   for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end; j += 8, group += 2) {
-    const Samples8 a = LoadSamples8(row.upper, c, j, group);
+    const Samples8 a = LoadSamples8(upper, c, j, group);
     __m256i y, u, v;
-    if (vertical) {
-      const Samples8 b = LoadSamples8(row.lower, c, j, group);
+    if constexpr (kVertical) {
+      const Samples8 b = LoadSamples8(lower, c, j, group);
       y = Blends::Blend8(a.lumaLeft, a.lumaRight, b.lumaLeft, b.lumaRight, c.lumaFx + j,
                          c.lumaWx + j, w);
       u = Blends::Blend8(a.uLeft, a.uRight, b.uLeft, b.uRight, c.chromaFx + j, c.chromaWx + j, w);
@@ -29,6 +33,7 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowEight(const ZoomColumns& c, int32_t begin, in
   }
 }
 
-// The eight-column step of the row-run kernel (zoom_row_run-inl.h).
-using EightColumns = RunStep<8, &Blends::RowWeights, &LoadSamples8, &Blends::Blend8,
-                             &StorePixelPairs8>;
+JPEGZOOM_KERNEL_TARGET void ZoomRowEight(const ZoomColumns& c, int32_t begin, int32_t end,
+                                         const ZoomRowSources& row, uint8_t* out) {
+  (row.fy != 0.0 ? ZoomRowEightOf<true> : ZoomRowEightOf<false>)(c, begin, end, row, out);
+}

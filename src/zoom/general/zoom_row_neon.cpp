@@ -87,20 +87,34 @@ struct Lanes {
     return {pick(luma, kLumaLeft), pick(luma, kLumaRight), pick(chroma, kULeft),
             pick(chroma, kURight), pick(chroma, kVLeft),   pick(chroma, kVRight)};
   }
+  // p01 x wx of the four lanes, as two halves.
+  struct Term {
+    float64x2_t low;
+    float64x2_t high;
+  };
+  static Term LowerTerm4(int32x4_t p01, const double* wx) {
+    return {vmulq_f64(HalfAsDoubles<0>(p01), vld1q_f64(wx)),
+            vmulq_f64(HalfAsDoubles<1>(p01), vld1q_f64(wx + 2))};
+  }
   template <int kHalf>
-  static float64x2_t BlendHalf(int32x4_t p00, int32x4_t p10, int32x4_t p01, int32x4_t p11,
+  static float64x2_t BlendHalf(int32x4_t p00, int32x4_t p10, float64x2_t p01wx, int32x4_t p11,
                                const double* fx, const double* wx, const Weights& w) {
     const float64x2_t fxv = vld1q_f64(fx + 2 * kHalf);
     const float64x2_t wxv = vld1q_f64(wx + 2 * kHalf);
     float64x2_t t = vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p10), w.wy), fxv);
     t = vaddq_f64(t, vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p00), w.wy), wxv));
-    t = vaddq_f64(t, vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p01), wxv), w.fy));
+    t = vaddq_f64(t, vmulq_f64(p01wx, w.fy));
     return vaddq_f64(t, vmulq_f64(vmulq_f64(HalfAsDoubles<kHalf>(p11), w.fy), fxv));
+  }
+  static int32x4_t BlendWithLowerTerm4(int32x4_t p00, int32x4_t p10, const Term& p01wx,
+                                       int32x4_t p11, const double* fx, const double* wx,
+                                       const Weights& w) {
+    return Truncate(BlendHalf<0>(p00, p10, p01wx.low, p11, fx, wx, w),
+                    BlendHalf<1>(p00, p10, p01wx.high, p11, fx, wx, w));
   }
   static int32x4_t Blend4(int32x4_t p00, int32x4_t p10, int32x4_t p01, int32x4_t p11,
                           const double* fx, const double* wx, const Weights& w) {
-    return Truncate(BlendHalf<0>(p00, p10, p01, p11, fx, wx, w),
-                    BlendHalf<1>(p00, p10, p01, p11, fx, wx, w));
+    return BlendWithLowerTerm4(p00, p10, LowerTerm4(p01, wx), p11, fx, wx, w);
   }
   template <int kHalf>
   static float64x2_t BlendHorizontalHalf(int32x4_t p00, int32x4_t p10, const double* fx,

@@ -4,20 +4,31 @@
 // before it or has that row's lower row as its upper one (bit r - 1 of
 // kShared says which for row r). Each source row's samples are loaded once,
 // and the widening and products the rows have in common are formed once too:
-// the same operations on the same values, so the bytes do not change.
+// the lower row's p01 x wx serves every row that shares that row. The same
+// operations on the same values, so the bytes do not change.
 // Included in an anonymous namespace by each kernel's file, after it defines
 // JPEGZOOM_KERNEL_TARGET; the file describes its step as a RunStep.
 
 // kColumns columns a step (a multiple of 4), with the kernel's own functions:
 //   Weights kRowWeights(fy, wy)
 //   Samples kLoad(row, columns, j, group)          group = (j - vectorBegin) / 4
-//   Ints kBlend(p00, p10, p01, p11, fx, wx, weights)   the truncated blends
+//   Term kLowerTerm(p01, wx)   what the blends take of the lower row's left
+//                              samples: the products p01 x wx (or the samples)
+//   Ints kBlend(p00, p10, term, p11, fx, wx, weights)   the truncated blends
 //   void kStore(out, y, u, v)                       the step's pixels
-template <int32_t kColumnsPerStep, auto kRowWeights, auto kLoad, auto kBlend, auto kStore>
+template <int32_t kColumnsPerStep, auto kRowWeights, auto kLoad, auto kLowerTerm, auto kBlend,
+          auto kStore>
 struct RunStep {
   static constexpr int32_t kColumns = kColumnsPerStep;
   using Weights = decltype(kRowWeights(0.0, 1.0));
   using Samples = decltype(kLoad(nullptr, std::declval<const ZoomColumns&>(), 0, 0));
+  using Term = decltype(kLowerTerm(std::declval<Samples>().lumaLeft, nullptr));
+  // A lower row's terms, one per component.
+  struct LowerTerms {
+    Term luma;
+    Term u;
+    Term v;
+  };
   JPEGZOOM_KERNEL_TARGET static Weights RowWeights(double fy, double wy) {
     return kRowWeights(fy, wy);
   }
@@ -26,16 +37,23 @@ struct RunStep {
                                                                     int32_t j, int32_t group) {
     return kLoad(row, c, j, group);
   }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static LowerTerms Lower(const ZoomColumns& c,
+                                                                        int32_t j,
+                                                                        const Samples& lower) {
+    return {kLowerTerm(lower.lumaLeft, c.lumaWx + j), kLowerTerm(lower.uLeft, c.chromaWx + j),
+            kLowerTerm(lower.vLeft, c.chromaWx + j)};
+  }
   JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static void Blend(const ZoomColumns& c, int32_t j,
                                                                   const Samples& upper,
                                                                   const Samples& lower,
+                                                                  const LowerTerms& terms,
                                                                   const Weights& w, uint8_t* out) {
     kStore(out + 2 * j,
-           kBlend(upper.lumaLeft, upper.lumaRight, lower.lumaLeft, lower.lumaRight, c.lumaFx + j,
+           kBlend(upper.lumaLeft, upper.lumaRight, terms.luma, lower.lumaRight, c.lumaFx + j,
                   c.lumaWx + j, w),
-           kBlend(upper.uLeft, upper.uRight, lower.uLeft, lower.uRight, c.chromaFx + j,
+           kBlend(upper.uLeft, upper.uRight, terms.u, lower.uRight, c.chromaFx + j,
                   c.chromaWx + j, w),
-           kBlend(upper.vLeft, upper.vRight, lower.vLeft, lower.vRight, c.chromaFx + j,
+           kBlend(upper.vLeft, upper.vRight, terms.v, lower.vRight, c.chromaFx + j,
                   c.chromaWx + j, w));
   }
 };
@@ -49,15 +67,17 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRunSteps(const ZoomColumns& c, int32_t begin,
        j += Step::kColumns, group += Step::kColumns / 4) {
     typename Step::Samples upper = Step::Load(rows[0].upper, c, j, group);
     typename Step::Samples lower = Step::Load(rows[0].lower, c, j, group);
+    typename Step::LowerTerms terms = Step::Lower(c, j, lower);
     const auto nextRow = [&](int32_t r, bool shared)
                              JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
       if (!shared) {
         upper = lower;
         lower = Step::Load(rows[r].lower, c, j, group);
+        terms = Step::Lower(c, j, lower);
       }
-      Step::Blend(c, j, upper, lower, w[r], outs[r]);
+      Step::Blend(c, j, upper, lower, terms, w[r], outs[r]);
     };
-    Step::Blend(c, j, upper, lower, w[0], outs[0]);
+    Step::Blend(c, j, upper, lower, terms, w[0], outs[0]);
     // Unrolled, so that each row's sharing is known when it is compiled.
     [&]<int32_t... r>(std::integer_sequence<int32_t, r...>)
         JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {

@@ -51,6 +51,16 @@ struct Lanes {
     return _mm_unpacklo_epi64(BlendHalf<0>(p00, p10, p01, p11, fx, wx, w),
                               BlendHalf<1>(p00, p10, p01, p11, fx, wx, w));
   }
+  // The row-run kernel's lower term is the left samples themselves: with
+  // sixteen registers, holding the products p01 x wx across the rows that
+  // share them costs more moves than the multiplications it saves.
+  using Term = __m128i;
+  JPEGZOOM_KERNEL_TARGET static Term LowerTerm4(__m128i p01, const double*) { return p01; }
+  JPEGZOOM_KERNEL_TARGET static __m128i BlendWithLowerTerm4(__m128i p00, __m128i p10, Term p01,
+                                                         __m128i p11, const double* fx,
+                                                         const double* wx, const Weights& w) {
+    return Blend4(p00, p10, p01, p11, fx, wx, w);
+  }
   template <int kHalf>
   JPEGZOOM_KERNEL_TARGET static __m128i BlendHorizontalHalf(__m128i p00, __m128i p10,
                                                          const double* fx, const double* wx) {
