@@ -312,9 +312,16 @@ void ExpectKernelsMatchReference(const Bytes& samples,
   const std::vector<DctQuantizeBlocksFn> kernels = DistinctKernels(pick);
   for (size_t n = 0; n < kernels.size(); ++n) {
     std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
-    kernels[n](kernelSamples.data(), half, divisorTables[0], blocks.data());
-    kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(half), count - half,
-               divisorTables[1], blocks.data() + half);
+    // In each half, calls of every length from 1 to a few chunks of blocks,
+    // odd ones included, then the rest in one call.
+    for (int table = 0; table < 2; ++table) {
+      const int32_t end = table == 0 ? half : count;
+      for (int32_t first = table == 0 ? 0 : half, length = 1; first < end; first += length, ++length) {
+        if (length > 40 || first + length > end) length = end - first;
+        kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(first), length, divisorTables[table],
+                   blocks.data() + first);
+      }
+    }
     for (int32_t b = 0; b < count; ++b) {
       uint64_t mask = 0;
       for (int i = 0; i < 64; ++i) {
