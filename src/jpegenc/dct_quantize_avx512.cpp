@@ -44,6 +44,7 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512d HighToDouble(__m512 v) {
 struct Avx512PairOps {
   using Vector = __m512;
   using Wide = WidePair;
+  using Whole = __m512i;
   JPEGZOOM_KERNEL_TARGET static __m512 Add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
   JPEGZOOM_KERNEL_TARGET static __m512 Sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
   JPEGZOOM_KERNEL_TARGET static __m512 Times(__m512 a, float c) {
@@ -67,6 +68,13 @@ struct Avx512PairOps {
   JPEGZOOM_KERNEL_TARGET static __m512 Narrow(Wide v) {
     return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(v.low)),
                               _mm512_cvtpd_ps(v.high), 1);
+  }
+  JPEGZOOM_KERNEL_TARGET static __m512i WholeAdd(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
+  JPEGZOOM_KERNEL_TARGET static __m512i WholeSub(__m512i a, __m512i b) { return _mm512_sub_epi32(a, b); }
+  JPEGZOOM_KERNEL_TARGET static __m512i Constant(int32_t c) { return _mm512_set1_epi32(c); }
+  JPEGZOOM_KERNEL_TARGET static __m512 FromWhole(__m512i v) { return _mm512_cvtepi32_ps(v); }
+  JPEGZOOM_KERNEL_TARGET static Wide WideFromWhole(__m512i v) {
+    return {_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)), _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1))};
   }
 };
 
@@ -94,25 +102,30 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void TransposePair(__m512* r) {
   }
 }
 
-// The level-shifted columns of blocks a and b (lane r of register c: row r,
-// column c of block a; lane 8 + r: of block b), from the byte layout the AVX2
-// kernel reads (BlockSampleIndex): byte c % 4 of word r in half c / 4.
+// The byte shuffle that zero-extends byte j of every 32-bit word.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i ByteOfEveryWord(int j) {
+  const auto entry = [j](int word) { return static_cast<int32_t>(0x80808000u | static_cast<uint32_t>(4 * word + j)); };
+  return _mm512_set4_epi32(entry(3), entry(2), entry(1), entry(0));
+}
+
+// The columns of blocks a and b, not level-shifted (lane r of register c:
+// row r, column c of block a; lane 8 + r: of block b), from the byte layout
+// the AVX2 kernel reads (BlockSampleIndex): byte c % 4 of word r in half c / 4,
+// taken out with byte shuffles rather than shifts, which occupy the
+// floating-point adders' ports.
 template <AanInput kInput>
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void LoadColumnPair(const uint8_t* a, const uint8_t* b,
-                                                                  __m512* columns) {
+                                                                  __m512i* columns) {
   constexpr bool kPairs = kInput == AanInput::kWholePairs;
-  const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
   for (int h = 0; h < 2; ++h) {
-    const __m512i words = _mm512_xor_si512(
-        _mm512_inserti64x4(
-            _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * h))),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * h)), 1),
-        flip);
-    __m512* out = columns + 4 * h;
-    out[0] = _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(words, 24), 24));
-    out[1] = kPairs ? out[0] : _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(words, 16), 24));
-    out[2] = _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(words, 8), 24));
-    out[3] = kPairs ? out[2] : _mm512_cvtepi32_ps(_mm512_srai_epi32(words, 24));
+    const __m512i words = _mm512_inserti64x4(
+        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * h))),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * h)), 1);
+    __m512i* out = columns + 4 * h;
+    out[0] = _mm512_and_si512(words, _mm512_set1_epi32(0xFF));
+    out[1] = kPairs ? out[0] : _mm512_shuffle_epi8(words, ByteOfEveryWord(1));
+    out[2] = _mm512_shuffle_epi8(words, ByteOfEveryWord(2));
+    out[3] = kPairs ? out[2] : _mm512_shuffle_epi8(words, ByteOfEveryWord(3));
   }
 }
 
@@ -235,8 +248,9 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     for (int32_t p = 0; p < chunk; ++p) {
       const int32_t a = 2 * (first + p);
       __m512* d = rowPassed[p];
-      LoadColumnPair<kRowInput>(samples + 64 * a, samples + 64 * partner(a), d);
-      AanTransform8<Avx512PairOps, kRowInput>(d);  // rows, one per lane
+      __m512i columns[8];
+      LoadColumnPair<kRowInput>(samples + 64 * a, samples + 64 * partner(a), columns);
+      AanTransformUnshiftedRows<Avx512PairOps, kRowInput>(columns, d);  // rows, one per lane
       TransposePair(d);
     }
     // Columns; register v of a pair then holds row v.
