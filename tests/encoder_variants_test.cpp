@@ -221,7 +221,7 @@ TEST(WholeNumberProducts, EqualTheDoubleStepsOverTheirWholeRange) {
 // This checks that rule against QuantizeBlock where it is tightest: for every
 // divisor of both tables and every half-integer and whole number h up to 1200
 // in magnitude, the floats within eight steps of h / divisor.
-// Row 0 of the AVX2 kernel takes floor(float(q + 0.5)) instead, unsure where
+// Rows 0 and 4 of the AVX2 kernel take floor(float(q + 0.5)) instead, unsure where
 // that sum is whole; it is checked alike.
 TEST(SinglePrecisionQuantization, AgreesWithTheDoublePathWhereverItIsSure) {
   JpegEncoderState state;

@@ -108,8 +108,8 @@ JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingle(__m256 row, __m256 divis
   return _mm256_cvttps_epi32(nearest);
 }
 
-// Row 0 rounds halves up as the double path does, because its DC lane may be
-// exact (see `exactLanes`): f = q + 0.5 and its floor. Where f is not whole,
+// Rows 0 and 4 round halves up as the double path does, because their lanes
+// of whole-number coefficients may be exact (see `exactLanes`): f = q + 0.5 and its floor. Where f is not whole,
 // that floor is floor(q + 0.5) (monotonic rounding, whole numbers being
 // floats), and q is no half-integer; a whole f gives |frac(f) - 1/2| = 1/2,
 // the deviation that sends the block to the double path.
@@ -190,7 +190,10 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreRowPass(__m256* transfor
 struct PairDivisors {
   __m256 narrow[16];
   __m256d wide[16];
-  __m256 exactLanes;  // the DC lanes when their single-precision result is exact
+  // Lanes 0 and 4 of rows 0 and 4 hold whole-number coefficients: entry i
+  // marks them, in row 4 x (i / 2), columns 0-3 (i even) or 4-7, where their
+  // single-precision result is exact.
+  __m256 exactLanes[4];
 };
 
 JPEGZOOM_KERNEL_TARGET inline void LoadPairDivisors(const float* divisors, PairDivisors& out) {
@@ -199,8 +202,10 @@ JPEGZOOM_KERNEL_TARGET inline void LoadPairDivisors(const float* divisors, PairD
     out.narrow[h] = _mm256_set_m128(four, four);
     out.wide[h] = _mm256_cvtps_pd(four);
   }
-  const int32_t exact = DcProductIsExact(divisors) ? -1 : 0;
-  out.exactLanes = _mm256_castsi256_ps(_mm256_setr_epi32(exact, 0, 0, 0, exact, 0, 0, 0));
+  for (int i = 0; i < 4; ++i) {
+    const int32_t exact = WholeProductIsExact(divisors[32 * (i / 2) + 4 * (i % 2)]) ? -1 : 0;
+    out.exactLanes[i] = _mm256_castsi256_ps(_mm256_setr_epi32(exact, 0, 0, 0, exact, 0, 0, 0));
+  }
 }
 
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreBlock(const __m256i* packed, QuantizedBlock& out) {
@@ -244,11 +249,14 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(const Pa
                                                                         QuantizedBlock& a, QuantizedBlock& b) {
   __m256i coefficients[16];
   __m256i deviation = _mm256_setzero_si256();
-  coefficients[0] = QuantizeRowSingleHalfUp(lines.left[0], divisors.narrow[0], divisors.exactLanes, deviation);
-  coefficients[1] = QuantizeRowSingle(lines.right[0], divisors.narrow[1], deviation);
-  for (int v = 1; v < 8; ++v) {
-    coefficients[2 * v] = QuantizeRowSingle(lines.left[v], divisors.narrow[2 * v], deviation);
-    coefficients[2 * v + 1] = QuantizeRowSingle(lines.right[v], divisors.narrow[2 * v + 1], deviation);
+  for (int v = 0; v < 8; ++v) {
+    for (int side = 0; side < 2; ++side) {
+      const __m256 row = side == 0 ? lines.left[v] : lines.right[v];
+      const int h = 2 * v + side;
+      coefficients[h] = v % 4 == 0 ? QuantizeRowSingleHalfUp(row, divisors.narrow[h],
+                                                             divisors.exactLanes[v / 2 + side], deviation)
+                                   : QuantizeRowSingle(row, divisors.narrow[h], deviation);
+    }
   }
   // deviation >= kUnsureDeviation, the bits being whole numbers.
   const __m256i unsure = _mm256_cmpgt_epi32(
