@@ -153,16 +153,17 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowSingle(__m512 r
   return _mm512_cvt_roundps_epi32(q, kNearest);
 }
 
-// Row 0 likewise, except in the DC lanes when their product is exact
-// (`exactDc`): there a tie is real and rounds up, as in the double path, to
-// the floor of q + 0.5 (exact too), and no deviation is kept.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowZero(__m512 row, __m512 divisors,
-                                                                      __mmask16 exactDc, __m512& deviation) {
+// Rows 0 and 4 likewise, except in the lanes of whole-number coefficients
+// whose product is exact (`exact`): there a tie is real and rounds up, as in
+// the double path, to the floor of q + 0.5 (exact too), and no deviation is
+// kept.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowOfWholes(__m512 row, __m512 divisors,
+                                                                          __mmask16 exact, __m512& deviation) {
   constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   const __m512 q = _mm512_mul_ps(row, divisors);
-  deviation = _mm512_mask_range_ps(deviation, static_cast<__mmask16>(~exactDc), deviation,
+  deviation = _mm512_mask_range_ps(deviation, static_cast<__mmask16>(~exact), deviation,
                                    _mm512_reduce_ps(q, kNearest), kLargerMagnitude);
-  return _mm512_mask_cvt_roundps_epi32(_mm512_cvt_roundps_epi32(q, kNearest), exactDc,
+  return _mm512_mask_cvt_roundps_epi32(_mm512_cvt_roundps_epi32(q, kNearest), exact,
                                        _mm512_add_ps(q, _mm512_set1_ps(0.5f)),
                                        _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
@@ -198,7 +199,9 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreBlock(__m512i natural0, 
 struct Divisors {
   __m512 narrow[8];   // row v of the table in both halves
   __m512d wide[8];    // row v in double
-  __mmask16 exactDc;  // the DC lanes when their single-precision result is exact
+  // Of rows 0 and 4, the lanes of whole-number coefficients (columns 0 and 4)
+  // whose single-precision result is exact.
+  __mmask16 exactWholes[2];
 };
 
 JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
@@ -208,7 +211,11 @@ JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
     d.narrow[v] = _mm512_insertf32x8(_mm512_castps256_ps512(row), row, 1);
     d.wide[v] = _mm512_cvtps_pd(row);
   }
-  d.exactDc = DcProductIsExact(divisors) ? 0x0101 : 0;
+  for (int i = 0; i < 2; ++i) {
+    const int32_t row = 32 * i;
+    d.exactWholes[i] = static_cast<__mmask16>((WholeProductIsExact(divisors[row]) ? 0x0101 : 0) |
+                                              (WholeProductIsExact(divisors[row + 4]) ? 0x1010 : 0));
+  }
   return d;
 }
 
@@ -218,8 +225,10 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
     const __m512* d, const Divisors& divisors, QuantizedBlock& a, QuantizedBlock& b) {
   __m512i rows[8];
   __m512 deviation = _mm512_setzero_ps();
-  rows[0] = QuantizeRowZero(d[0], divisors.narrow[0], divisors.exactDc, deviation);
-  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], divisors.narrow[v], deviation);
+  for (int v = 0; v < 8; ++v) {
+    rows[v] = v % 4 == 0 ? QuantizeRowOfWholes(d[v], divisors.narrow[v], divisors.exactWholes[v / 4], deviation)
+                         : QuantizeRowSingle(d[v], divisors.narrow[v], deviation);
+  }
   if (_mm512_cmp_ps_mask(deviation, _mm512_set1_ps(kUnsureDeviation), _CMP_GE_OQ) != 0) {
     for (int v = 0; v < 8; ++v) rows[v] = QuantizeRowDouble(d[v], divisors.wide[v]);
   }
