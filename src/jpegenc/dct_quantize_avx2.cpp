@@ -203,7 +203,7 @@ JPEGZOOM_KERNEL_TARGET inline void LoadPairDivisors(const float* divisors, PairD
     out.wide[h] = _mm256_cvtps_pd(four);
   }
   for (int i = 0; i < 4; ++i) {
-    const int32_t exact = WholeProductIsExact(divisors[32 * (i / 2) + 4 * (i % 2)]) ? -1 : 0;
+    const int32_t exact = ExactWholeLane(divisors, i) ? -1 : 0;
     out.exactLanes[i] = _mm256_castsi256_ps(_mm256_setr_epi32(exact, 0, 0, 0, exact, 0, 0, 0));
   }
 }

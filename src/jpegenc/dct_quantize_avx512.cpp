@@ -212,9 +212,8 @@ JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
     d.wide[v] = _mm512_cvtps_pd(row);
   }
   for (int i = 0; i < 2; ++i) {
-    const int32_t row = 32 * i;
-    d.exactWholes[i] = static_cast<__mmask16>((WholeProductIsExact(divisors[row]) ? 0x0101 : 0) |
-                                              (WholeProductIsExact(divisors[row + 4]) ? 0x1010 : 0));
+    d.exactWholes[i] = static_cast<__mmask16>((ExactWholeLane(divisors, 2 * i) ? 0x0101 : 0) |
+                                              (ExactWholeLane(divisors, 2 * i + 1) ? 0x1010 : 0));
   }
   return d;
 }

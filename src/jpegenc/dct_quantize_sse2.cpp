@@ -178,7 +178,7 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     wideDivisors[h] = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(divisors + 2 * h))));
   }
   for (int h = 0; h < 16; ++h) narrowDivisors[h] = _mm_loadu_ps(divisors + 4 * h);
-  const __m128 exactDc = _mm_castsi128_ps(_mm_setr_epi32(DcProductIsExact(divisors) ? -1 : 0, 0, 0, 0));
+  const __m128 exactDc = _mm_castsi128_ps(_mm_setr_epi32(ExactWholeLane(divisors, 0) ? -1 : 0, 0, 0, 0));
   for (int32_t b = 0; b < count; ++b) {
     Lanes8 d[8];
     LoadColumns<kRowInput>(samples + 64 * b, d);

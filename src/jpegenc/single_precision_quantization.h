@@ -38,8 +38,11 @@ inline bool WholeProductIsExact(float divisor) {
   return (bits & 0x7FFFFF) == 0 && exponent >= 127 - 10 && exponent <= 127;
 }
 
-// The same for the DC coefficient of a natural-order divisor table.
-inline bool DcProductIsExact(const float* divisors) { return WholeProductIsExact(divisors[0]); }
+// The same for whole-number coefficient i of a natural-order divisor table,
+// in the order (0, 0), (0, 4), (4, 0), (4, 4).
+inline bool ExactWholeLane(const float* divisors, int i) {
+  return WholeProductIsExact(divisors[32 * (i / 2) + 4 * (i % 2)]);
+}
 
 }  // namespace jpegzoom
 
