@@ -249,14 +249,17 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(const Pa
                                                                         QuantizedBlock& a, QuantizedBlock& b) {
   __m256i coefficients[16];
   __m256i deviation = _mm256_setzero_si256();
-  for (int v = 0; v < 8; ++v) {
-    for (int side = 0; side < 2; ++side) {
-      const __m256 row = side == 0 ? lines.left[v] : lines.right[v];
-      const int h = 2 * v + side;
-      coefficients[h] = v % 4 == 0 ? QuantizeRowSingleHalfUp(row, divisors.narrow[h],
-                                                             divisors.exactLanes[v / 2 + side], deviation)
-                                   : QuantizeRowSingle(row, divisors.narrow[h], deviation);
-    }
+  // Rows 0 and 4 apart: GCC keeps a loop over all eight rows rolled.
+  for (int v = 0; v < 8; v += 4) {
+    coefficients[2 * v] = QuantizeRowSingleHalfUp(lines.left[v], divisors.narrow[2 * v],
+                                                  divisors.exactLanes[v / 2], deviation);
+    coefficients[2 * v + 1] = QuantizeRowSingleHalfUp(lines.right[v], divisors.narrow[2 * v + 1],
+                                                      divisors.exactLanes[v / 2 + 1], deviation);
+  }
+  for (int v = 1; v < 8; ++v) {
+    if (v == 4) continue;
+    coefficients[2 * v] = QuantizeRowSingle(lines.left[v], divisors.narrow[2 * v], deviation);
+    coefficients[2 * v + 1] = QuantizeRowSingle(lines.right[v], divisors.narrow[2 * v + 1], deviation);
   }
   // deviation >= kUnsureDeviation, the bits being whole numbers.
   const __m256i unsure = _mm256_cmpgt_epi32(
