@@ -109,10 +109,11 @@ JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingle(__m256 row, __m256 divis
 }
 
 // Rows 0 and 4 round halves up as the double path does, because their lanes
-// of whole-number coefficients may be exact (see `exactLanes`): f = q + 0.5 and its floor. Where f is not whole,
-// that floor is floor(q + 0.5) (monotonic rounding, whole numbers being
-// floats), and q is no half-integer; a whole f gives |frac(f) - 1/2| = 1/2,
-// the deviation that sends the block to the double path.
+// of whole-number coefficients may be exact (see `exactLanes`): f = q + 0.5
+// and its floor. Where f is not whole, that floor is floor(q + 0.5)
+// (monotonic rounding, whole numbers being floats), and q is no half-integer;
+// a whole f gives |frac(f) - 1/2| = 1/2, the deviation that sends the pair to
+// the double path.
 JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowSingleHalfUp(__m256 row, __m256 divisors, __m256 exactLanes,
                                                               __m256i& deviation) {
   const __m256 half = _mm256_set1_ps(0.5f);
@@ -231,7 +232,7 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void PackAndStorePair(const __m256
   StoreBlock(packedB, b);
 }
 
-// The pair in double precision, for the rare pairs that single precision
+// The pair in double precision, for the few pairs that single precision
 // cannot settle; out of line, so that the common path keeps nothing for it.
 JPEGZOOM_COLD JPEGZOOM_KERNEL_TARGET void QuantizeAndStorePairDouble(
     const PairLines& lines, const PairDivisors& divisors, QuantizedBlock& a, QuantizedBlock& b) {
