@@ -300,6 +300,7 @@ void ExpectKernelsMatchReference(const Bytes& samples,
   const float* divisorTables[2] = {state.lumaDivisors, state.chromaDivisors};
   std::vector<CoefficientBlock> expected(static_cast<size_t>(count));
   Bytes kernelSamples(samples.size());
+  int64_t exactTies = 0;
   for (int32_t b = 0; b < count; ++b) {
     SampleBlock block;
     for (int k = 0; k < 64; ++k) {
@@ -307,8 +308,16 @@ void ExpectKernelsMatchReference(const Bytes& samples,
       kernelSamples[64 * b + BlockSampleIndex(k / 8, k % 8)] = samples[64 * b + k];
     }
     ForwardDctFloat(block);
-    QuantizeBlock(block, divisorTables[b < half ? 0 : 1], expected[b]);
+    const float* divisors = divisorTables[b < half ? 0 : 1];
+    QuantizeBlock(block, divisors, expected[b]);
+    for (int i = 0; i < 4; ++i) {
+      const int k = 32 * (i / 2) + 4 * (i % 2);
+      const float q = block[k] * divisors[k];
+      if (ExactWholeLane(divisors, i) && q - std::floor(q) == 0.5f) ++exactTies;
+    }
   }
+  // Ties of the whole-number coefficients that single precision settles.
+  EXPECT_GT(exactTies, 0);
   const std::vector<DctQuantizeBlocksFn> kernels = DistinctKernels(pick);
   for (size_t n = 0; n < kernels.size(); ++n) {
     std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
