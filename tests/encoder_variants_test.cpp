@@ -221,7 +221,7 @@ TEST(WholeNumberProducts, EqualTheDoubleStepsOverTheirWholeRange) {
 // This checks that rule against QuantizeBlock where it is tightest: for every
 // divisor of both tables and every half-integer and whole number h up to 1200
 // in magnitude, the floats within eight steps of h / divisor.
-// Row 0 of the AVX2 kernel takes floor(float(q + 0.5)) instead, unsure where
+// Rows 0 and 4 of the AVX2 kernel take floor(float(q + 0.5)) instead, unsure where
 // that sum is whole; it is checked alike.
 TEST(SinglePrecisionQuantization, AgreesWithTheDoublePathWhereverItIsSure) {
   JpegEncoderState state;
@@ -300,6 +300,7 @@ void ExpectKernelsMatchReference(const Bytes& samples,
   const float* divisorTables[2] = {state.lumaDivisors, state.chromaDivisors};
   std::vector<CoefficientBlock> expected(static_cast<size_t>(count));
   Bytes kernelSamples(samples.size());
+  int64_t exactTies = 0;
   for (int32_t b = 0; b < count; ++b) {
     SampleBlock block;
     for (int k = 0; k < 64; ++k) {
@@ -307,14 +308,29 @@ void ExpectKernelsMatchReference(const Bytes& samples,
       kernelSamples[64 * b + BlockSampleIndex(k / 8, k % 8)] = samples[64 * b + k];
     }
     ForwardDctFloat(block);
-    QuantizeBlock(block, divisorTables[b < half ? 0 : 1], expected[b]);
+    const float* divisors = divisorTables[b < half ? 0 : 1];
+    QuantizeBlock(block, divisors, expected[b]);
+    for (int i = 0; i < 4; ++i) {
+      const int k = 32 * (i / 2) + 4 * (i % 2);
+      const float q = block[k] * divisors[k];
+      if (ExactWholeLane(divisors, i) && q - std::floor(q) == 0.5f) ++exactTies;
+    }
   }
+  // Ties of the whole-number coefficients that single precision settles.
+  EXPECT_GT(exactTies, 0);
   const std::vector<DctQuantizeBlocksFn> kernels = DistinctKernels(pick);
   for (size_t n = 0; n < kernels.size(); ++n) {
     std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
-    kernels[n](kernelSamples.data(), half, divisorTables[0], blocks.data());
-    kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(half), count - half,
-               divisorTables[1], blocks.data() + half);
+    // In each half, calls of every length from 1 to a few chunks of blocks,
+    // odd ones included, then the rest in one call.
+    for (int table = 0; table < 2; ++table) {
+      const int32_t end = table == 0 ? half : count;
+      for (int32_t first = table == 0 ? 0 : half, length = 1; first < end; first += length, ++length) {
+        if (length > 40 || first + length > end) length = end - first;
+        kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(first), length, divisorTables[table],
+                   blocks.data() + first);
+      }
+    }
     for (int32_t b = 0; b < count; ++b) {
       uint64_t mask = 0;
       for (int i = 0; i < 64; ++i) {

@@ -44,6 +44,7 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512d HighToDouble(__m512 v) {
 struct Avx512PairOps {
   using Vector = __m512;
   using Wide = WidePair;
+  using Whole = __m512i;
   JPEGZOOM_KERNEL_TARGET static __m512 Add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
   JPEGZOOM_KERNEL_TARGET static __m512 Sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
   JPEGZOOM_KERNEL_TARGET static __m512 Times(__m512 a, float c) {
@@ -67,6 +68,13 @@ struct Avx512PairOps {
   JPEGZOOM_KERNEL_TARGET static __m512 Narrow(Wide v) {
     return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(v.low)),
                               _mm512_cvtpd_ps(v.high), 1);
+  }
+  JPEGZOOM_KERNEL_TARGET static __m512i WholeAdd(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
+  JPEGZOOM_KERNEL_TARGET static __m512i WholeSub(__m512i a, __m512i b) { return _mm512_sub_epi32(a, b); }
+  JPEGZOOM_KERNEL_TARGET static __m512i Constant(int32_t c) { return _mm512_set1_epi32(c); }
+  JPEGZOOM_KERNEL_TARGET static __m512 FromWhole(__m512i v) { return _mm512_cvtepi32_ps(v); }
+  JPEGZOOM_KERNEL_TARGET static Wide WideFromWhole(__m512i v) {
+    return {_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)), _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1))};
   }
 };
 
@@ -94,25 +102,30 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void TransposePair(__m512* r) {
   }
 }
 
-// The level-shifted columns of blocks a and b (lane r of register c: row r,
-// column c of block a; lane 8 + r: of block b), from the byte layout the AVX2
-// kernel reads (BlockSampleIndex): byte c % 4 of word r in half c / 4.
+// The byte shuffle that zero-extends byte j of every 32-bit word.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i ByteOfEveryWord(int j) {
+  const auto entry = [j](int word) { return static_cast<int32_t>(0x80808000u | static_cast<uint32_t>(4 * word + j)); };
+  return _mm512_set4_epi32(entry(3), entry(2), entry(1), entry(0));
+}
+
+// The columns of blocks a and b, not level-shifted (lane r of register c:
+// row r, column c of block a; lane 8 + r: of block b), from the byte layout
+// the AVX2 kernel reads (BlockSampleIndex): byte c % 4 of word r in half c / 4,
+// taken out with byte shuffles rather than shifts, which occupy the
+// floating-point adders' ports.
 template <AanInput kInput>
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void LoadColumnPair(const uint8_t* a, const uint8_t* b,
-                                                                  __m512* columns) {
+                                                                  __m512i* columns) {
   constexpr bool kPairs = kInput == AanInput::kWholePairs;
-  const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
   for (int h = 0; h < 2; ++h) {
-    const __m512i words = _mm512_xor_si512(
-        _mm512_inserti64x4(
-            _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * h))),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * h)), 1),
-        flip);
-    __m512* out = columns + 4 * h;
-    out[0] = _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(words, 24), 24));
-    out[1] = kPairs ? out[0] : _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(words, 16), 24));
-    out[2] = _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(words, 8), 24));
-    out[3] = kPairs ? out[2] : _mm512_cvtepi32_ps(_mm512_srai_epi32(words, 24));
+    const __m512i words = _mm512_inserti64x4(
+        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * h))),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * h)), 1);
+    __m512i* out = columns + 4 * h;
+    out[0] = _mm512_and_si512(words, _mm512_set1_epi32(0xFF));
+    out[1] = kPairs ? out[0] : _mm512_shuffle_epi8(words, ByteOfEveryWord(1));
+    out[2] = _mm512_shuffle_epi8(words, ByteOfEveryWord(2));
+    out[3] = kPairs ? out[2] : _mm512_shuffle_epi8(words, ByteOfEveryWord(3));
   }
 }
 
@@ -140,16 +153,17 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowSingle(__m512 r
   return _mm512_cvt_roundps_epi32(q, kNearest);
 }
 
-// Row 0 likewise, except in the DC lanes when their product is exact
-// (`exactDc`): there a tie is real and rounds up, as in the double path, to
-// the floor of q + 0.5 (exact too), and no deviation is kept.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowZero(__m512 row, __m512 divisors,
-                                                                      __mmask16 exactDc, __m512& deviation) {
+// Rows 0 and 4 likewise, except in the lanes of whole-number coefficients
+// whose product is exact (`exact`): there a tie is real and rounds up, as in
+// the double path, to the floor of q + 0.5 (exact too), and no deviation is
+// kept.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowOfWholes(__m512 row, __m512 divisors,
+                                                                          __mmask16 exact, __m512& deviation) {
   constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   const __m512 q = _mm512_mul_ps(row, divisors);
-  deviation = _mm512_mask_range_ps(deviation, static_cast<__mmask16>(~exactDc), deviation,
+  deviation = _mm512_mask_range_ps(deviation, static_cast<__mmask16>(~exact), deviation,
                                    _mm512_reduce_ps(q, kNearest), kLargerMagnitude);
-  return _mm512_mask_cvt_roundps_epi32(_mm512_cvt_roundps_epi32(q, kNearest), exactDc,
+  return _mm512_mask_cvt_roundps_epi32(_mm512_cvt_roundps_epi32(q, kNearest), exact,
                                        _mm512_add_ps(q, _mm512_set1_ps(0.5f)),
                                        _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
@@ -185,7 +199,9 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreBlock(__m512i natural0, 
 struct Divisors {
   __m512 narrow[8];   // row v of the table in both halves
   __m512d wide[8];    // row v in double
-  __mmask16 exactDc;  // the DC lanes when their single-precision result is exact
+  // Of rows 0 and 4, the lanes of whole-number coefficients (columns 0 and 4)
+  // whose single-precision result is exact.
+  __mmask16 exactWholes[2];
 };
 
 JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
@@ -195,7 +211,10 @@ JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
     d.narrow[v] = _mm512_insertf32x8(_mm512_castps256_ps512(row), row, 1);
     d.wide[v] = _mm512_cvtps_pd(row);
   }
-  d.exactDc = DcProductIsExact(divisors) ? 0x0101 : 0;
+  for (int i = 0; i < 2; ++i) {
+    d.exactWholes[i] = static_cast<__mmask16>((ExactWholeLane(divisors, 2 * i) ? 0x0101 : 0) |
+                                              (ExactWholeLane(divisors, 2 * i + 1) ? 0x1010 : 0));
+  }
   return d;
 }
 
@@ -205,8 +224,10 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
     const __m512* d, const Divisors& divisors, QuantizedBlock& a, QuantizedBlock& b) {
   __m512i rows[8];
   __m512 deviation = _mm512_setzero_ps();
-  rows[0] = QuantizeRowZero(d[0], divisors.narrow[0], divisors.exactDc, deviation);
-  for (int v = 1; v < 8; ++v) rows[v] = QuantizeRowSingle(d[v], divisors.narrow[v], deviation);
+  for (int v = 0; v < 8; ++v) {
+    rows[v] = v % 4 == 0 ? QuantizeRowOfWholes(d[v], divisors.narrow[v], divisors.exactWholes[v / 4], deviation)
+                         : QuantizeRowSingle(d[v], divisors.narrow[v], deviation);
+  }
   if (_mm512_cmp_ps_mask(deviation, _mm512_set1_ps(kUnsureDeviation), _CMP_GE_OQ) != 0) {
     for (int v = 0; v < 8; ++v) rows[v] = QuantizeRowDouble(d[v], divisors.wide[v]);
   }
@@ -235,8 +256,9 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     for (int32_t p = 0; p < chunk; ++p) {
       const int32_t a = 2 * (first + p);
       __m512* d = rowPassed[p];
-      LoadColumnPair<kRowInput>(samples + 64 * a, samples + 64 * partner(a), d);
-      AanTransform8<Avx512PairOps, kRowInput>(d);  // rows, one per lane
+      __m512i columns[8];
+      LoadColumnPair<kRowInput>(samples + 64 * a, samples + 64 * partner(a), columns);
+      AanTransformUnshiftedRows<Avx512PairOps, kRowInput>(columns, d);  // rows, one per lane
       TransposePair(d);
     }
     // Columns; register v of a pair then holds row v.

@@ -184,7 +184,7 @@ void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divis
   float32x4_t narrowDivisors[16];
   for (int h = 0; h < 32; ++h) wideDivisors[h] = vcvt_f64_f32(vld1_f32(divisors + 2 * h));
   for (int h = 0; h < 16; ++h) narrowDivisors[h] = vld1q_f32(divisors + 4 * h);
-  const uint32x4_t exactDc = {DcProductIsExact(divisors) ? ~0u : 0u, 0, 0, 0};
+  const uint32x4_t exactDc = {ExactWholeLane(divisors, 0) ? ~0u : 0u, 0, 0, 0};
   for (int32_t b = 0; b < count; ++b) {
     Lanes8 d[8];
     LoadColumns<kRowInput>(samples + 64 * b, d);

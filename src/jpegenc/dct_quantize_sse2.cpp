@@ -22,6 +22,10 @@ struct Lanes8 {
 struct WideLanes8 {
   __m128d part[4];  // lanes 0-1, 2-3, 4-5, 6-7
 };
+struct WholeLanes8 {
+  __m128i low;
+  __m128i high;
+};
 
 JPEGZOOM_KERNEL_TARGET inline void WidenHalf(__m128 v, __m128d* out) {
   out[0] = _mm_cvtps_pd(v);
@@ -34,6 +38,7 @@ JPEGZOOM_KERNEL_TARGET inline __m128 NarrowHalf(const __m128d* in) {
 struct Sse2Ops {
   using Vector = Lanes8;
   using Wide = WideLanes8;
+  using Whole = WholeLanes8;
   JPEGZOOM_KERNEL_TARGET static Lanes8 Add(Lanes8 a, Lanes8 b) {
     return {_mm_add_ps(a.low, b.low), _mm_add_ps(a.high, b.high)};
   }
@@ -68,25 +73,38 @@ struct Sse2Ops {
     return product;
   }
   JPEGZOOM_KERNEL_TARGET static Lanes8 Narrow(const WideLanes8& v) { return {NarrowHalf(v.part), NarrowHalf(v.part + 2)}; }
+  JPEGZOOM_KERNEL_TARGET static WholeLanes8 WholeAdd(WholeLanes8 a, WholeLanes8 b) {
+    return {_mm_add_epi32(a.low, b.low), _mm_add_epi32(a.high, b.high)};
+  }
+  JPEGZOOM_KERNEL_TARGET static WholeLanes8 WholeSub(WholeLanes8 a, WholeLanes8 b) {
+    return {_mm_sub_epi32(a.low, b.low), _mm_sub_epi32(a.high, b.high)};
+  }
+  JPEGZOOM_KERNEL_TARGET static WholeLanes8 Constant(int32_t c) { return {_mm_set1_epi32(c), _mm_set1_epi32(c)}; }
+  JPEGZOOM_KERNEL_TARGET static Lanes8 FromWhole(WholeLanes8 v) {
+    return {_mm_cvtepi32_ps(v.low), _mm_cvtepi32_ps(v.high)};
+  }
+  JPEGZOOM_KERNEL_TARGET static WideLanes8 WideFromWhole(WholeLanes8 v) {
+    return {{_mm_cvtepi32_pd(v.low), _mm_cvtepi32_pd(_mm_shuffle_epi32(v.low, 0xEE)), _mm_cvtepi32_pd(v.high),
+             _mm_cvtepi32_pd(_mm_shuffle_epi32(v.high, 0xEE))}};
+  }
 };
 
-// Level-shifted columns: lane r of d[c] is row r, column c. Byte c % 4 of
-// word r in each half holds row r, column c (BlockSampleIndex). With kPairs
+// Columns, not level-shifted: lane r of d[c] is row r, column c. Byte c % 4
+// of word r in each half holds row r, column c (BlockSampleIndex). With kPairs
 // the odd columns repeat the even ones and are not read.
 template <AanInput kInput>
-JPEGZOOM_KERNEL_TARGET inline void LoadColumns(const uint8_t* in, Lanes8* d) {
+JPEGZOOM_KERNEL_TARGET inline void LoadColumns(const uint8_t* in, WholeLanes8* d) {
   __m128i words[4];  // rows 0-3 left, rows 4-7 left, rows 0-3 right, rows 4-7 right
   for (int i = 0; i < 4; ++i) {
     words[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
   }
   const __m128i lowByte = _mm_set1_epi32(0xFF);
-  const __m128i shift = _mm_set1_epi32(128);
   constexpr int kStep = kInput == AanInput::kWholePairs ? 2 : 1;
   for (int c = 0; c < 8; c += kStep) {
     const __m128i count = _mm_cvtsi32_si128(8 * (c % 4));
     const __m128i* half = words + 2 * (c / 4);
-    d[c] = {_mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srl_epi32(half[0], count), lowByte), shift)),
-            _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srl_epi32(half[1], count), lowByte), shift))};
+    d[c] = {_mm_and_si128(_mm_srl_epi32(half[0], count), lowByte),
+            _mm_and_si128(_mm_srl_epi32(half[1], count), lowByte)};
     if (kStep == 2) d[c + 1] = d[c];
   }
 }
@@ -178,11 +196,12 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     wideDivisors[h] = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(divisors + 2 * h))));
   }
   for (int h = 0; h < 16; ++h) narrowDivisors[h] = _mm_loadu_ps(divisors + 4 * h);
-  const __m128 exactDc = _mm_castsi128_ps(_mm_setr_epi32(DcProductIsExact(divisors) ? -1 : 0, 0, 0, 0));
+  const __m128 exactDc = _mm_castsi128_ps(_mm_setr_epi32(ExactWholeLane(divisors, 0) ? -1 : 0, 0, 0, 0));
   for (int32_t b = 0; b < count; ++b) {
+    WholeLanes8 columns[8];
+    LoadColumns<kRowInput>(samples + 64 * b, columns);
     Lanes8 d[8];
-    LoadColumns<kRowInput>(samples + 64 * b, d);
-    AanTransform8<Sse2Ops, kRowInput>(d);  // rows, one per lane
+    AanTransformUnshiftedRows<Sse2Ops, kRowInput>(columns, d);  // rows, one per lane
     Transpose8(d);
     AanTransform8<Sse2Ops, AanInput::kAny>(d);  // columns; d[v] now holds row v of the result
 

@@ -57,7 +57,8 @@ void DctQuantizeBlocksNeon(const uint8_t* samples, int32_t count, const float* d
 void DctQuantizeWidenedBlocksNeon(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks);
 
-// Eight lines at a time in 256-bit registers; call only when the CPU has AVX2.
+// Two blocks at a time, four lines of each in every 256-bit register; call
+// only when the CPU has AVX2.
 void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks);
 void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,

@@ -24,16 +24,24 @@ namespace jpegzoom {
 
 inline constexpr float kUnsureDeviation = 0.5f;
 
-// Whether single precision quantises the DC coefficient exactly, ties
-// included. The DC coefficient is the sum of the 64 integer samples (below
-// 2^13), exact at every step; with a divisor 2^-k, k from 0 to 10, its
-// product and the + 0.5 are exact too, so a tie there is a real tie, which
-// rounding halves up settles as the double path does.
-inline bool DcProductIsExact(const float* divisors) {
+// Whether single precision quantises a whole-number coefficient exactly, ties
+// included, with this divisor. The coefficients at (0, 0), (0, 4), (4, 0) and
+// (4, 4) are formed by sums and differences of the integer samples alone, so
+// they are whole numbers of magnitude at most 2^13, exact at every step; with
+// a divisor 2^-k, k from 0 to 10, the product and the + 0.5 are exact too, so
+// a tie there is a real tie, which rounding halves up settles as the double
+// path does.
+inline bool WholeProductIsExact(float divisor) {
   uint32_t bits;
-  std::memcpy(&bits, divisors, sizeof(bits));
+  std::memcpy(&bits, &divisor, sizeof(bits));
   const uint32_t exponent = (bits >> 23) & 0xFF;
   return (bits & 0x7FFFFF) == 0 && exponent >= 127 - 10 && exponent <= 127;
+}
+
+// The same for whole-number coefficient i of a natural-order divisor table,
+// in the order (0, 0), (0, 4), (4, 0), (4, 4).
+inline bool ExactWholeLane(const float* divisors, int i) {
+  return WholeProductIsExact(divisors[32 * (i / 2) + 4 * (i % 2)]);
 }
 
 }  // namespace jpegzoom

@@ -30,6 +30,16 @@
 #define JPEGZOOM_ALWAYS_INLINE inline
 #endif
 
+// For a kernel's rare path, kept out of its loop so that the common path
+// holds nothing for it.
+#if defined(__GNUC__) || defined(__clang__)
+#define JPEGZOOM_COLD __attribute__((noinline, cold))
+#elif defined(_MSC_VER)
+#define JPEGZOOM_COLD __declspec(noinline)
+#else
+#define JPEGZOOM_COLD
+#endif
+
 // The same for a lambda, placed after its parameter list and target.
 #if defined(__GNUC__) || defined(__clang__)
 #define JPEGZOOM_INLINE_LAMBDA __attribute__((always_inline))
