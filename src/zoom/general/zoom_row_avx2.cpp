@@ -66,9 +66,9 @@ struct Blends {
 #include "zoom/general/zoom_row_eight-inl.h"
 #include "zoom/general/zoom_row_products_avx2-inl.h"
 
-// The row-run kernel's own AVX2 step, for chained runs of three and four
-// rows (where it measured faster than the pass above) and for steps above 1,
-// where the lane moves do not reach. Four doubles a register leave too few
+// The row-run kernel's own AVX2 step, for runs of three and four rows that
+// share sources at most once (where it measured faster than the pass above)
+// and for steps above 1, where the lane moves do not reach. Four doubles a register leave too few
 // registers to hold two source rows' samples for all three components, and
 // the compiler spilled them. Here a step stages each source row's samples as
 // 32-bit lanes on the stack once (the conversions to doubles then read them
@@ -143,8 +143,8 @@ template <int32_t kRows, uint32_t kShared>
 struct RunPass {
   JPEGZOOM_KERNEL_TARGET static void Run(const ZoomColumns& c, int32_t begin, int32_t end,
                                          const ZoomRowSources* rows, uint8_t* const* outs) {
-    constexpr bool kChainedLongRun = kShared == 0 && kRows >= 3;
-    if (!kChainedLongRun && c.laneMovesFit) {
+    constexpr bool kMostlyChained = kRows >= 3 && (kShared & (kShared - 1)) == 0;
+    if (!kMostlyChained && c.laneMovesFit) {
       ZoomRowRunProducts<kRows, kShared>(c, begin, end, rows, outs);
     } else {
       ZoomRowRunStaged<kRows, kShared>(c, begin, end, rows, outs);
@@ -158,10 +158,12 @@ struct RunPass {
 
 void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out) {
-  if (row.fy != 0.0 && columns.laneMovesFit) {
+  if (!columns.laneMovesFit) {
+    ZoomRowEight(columns, begin, end, row, out);
+  } else if (row.fy != 0.0) {
     ZoomRowRunProducts<1, 0>(columns, begin, end, &row, &out);
   } else {
-    ZoomRowEight(columns, begin, end, row, out);
+    ZoomRowHorizontalProducts(columns, begin, end, row.upper, out);
   }
 }
 

@@ -10,8 +10,9 @@
 // kernel's file, after it defines JPEGZOOM_KERNEL_TARGET; for tables whose
 // laneMovesFit is true. On AVX2 a lane move across the register costs about
 // what the multiplication it saves does: the pass measured faster for single
-// rows, runs of two and runs that share sources, not for chained runs of
-// three or four rows.
+// rows, runs of two and runs that share sources twice or more, not for runs
+// of three or four rows that share them at most once. Also the rows without
+// a lower row (ZoomRowHorizontalProducts).
 
 // Which of a run's source rows each row reads: row r blends source rows
 // UpperSource(r) and UpperSource(r) + 1, bit r - 1 of kShared set when row r
@@ -146,73 +147,120 @@ struct ChunkTables {
   SampleTable lower[kRows];
 };
 
+// Where a chunk of columns from j reads: its first even pixel, and the
+// blocks of 16 pixels from there its tables hold, of which the first
+// wholeBlocks lie within the row.
+struct Chunk {
+  int32_t columns;
+  int32_t firstGroup;
+  int32_t first;
+  int32_t blocks;
+  int32_t wholeBlocks;
+};
+
+inline Chunk ChunkAt(const ZoomColumns& c, int32_t j, int32_t end) {
+  Chunk chunk;
+  chunk.columns = end - j < kProductChunk ? end - j : kProductChunk;
+  chunk.firstGroup = (j - c.vectorBegin) / 4;
+  chunk.first = c.groupFirstPixel[chunk.firstGroup] & ~1;
+  const int32_t reach = c.groupFirstPixel[chunk.firstGroup + chunk.columns / 4 - 1] - chunk.first;
+  const int32_t lumaBlocks = (reach + 5 + 15) / 16;
+  const int32_t chromaBlocks = (reach / 2 + 4 + 7) / 8;
+  chunk.blocks = lumaBlocks > chromaBlocks ? lumaBlocks : chromaBlocks;
+  const int32_t inRow = (c.width - chunk.first) / 16;
+  chunk.wholeBlocks = inRow < chunk.blocks ? inRow : chunk.blocks;
+  return chunk;
+}
+
+// each(b, block) for the chunk's blocks of one source row. Blocks that would
+// reach past the row's end are read from a copy: the moves never pick the
+// samples beyond it.
+template <class Each>
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void ConvertChunk(const ZoomColumns& c,
+                                                                const Chunk& chunk,
+                                                                const uint8_t* row, Each&& each) {
+  const uint8_t* pixels = row + 2 * chunk.first;
+  for (int32_t b = 0; b < chunk.blocks; ++b) {
+    alignas(32) uint8_t rowEnd[32];
+    if (b >= chunk.wholeBlocks) {
+      const int32_t left = 2 * (c.width - chunk.first - 16 * b);
+      std::memset(rowEnd, 0, sizeof(rowEnd));
+      if (left > 0) std::memcpy(rowEnd, pixels + 32 * b, static_cast<std::size_t>(left));
+    }
+    each(b, ConvertBlock16(b < chunk.wholeBlocks ? pixels + 32 * b : rowEnd));
+  }
+}
+
+// Where value n of block b (Block16) goes in a table.
+JPEGZOOM_ALWAYS_INLINE double* BlockPlace(SampleTable& table, int32_t b, int32_t n) {
+  return n < 4 ? table.luma + 16 * b + 4 * n
+               : (n < 6 ? table.u : table.v) + 8 * b + 4 * ((n - 4) & 1);
+}
+
+// The picks of the luma and of the chroma of group `group`, columns from at.
+struct GroupPicks {
+  ColumnPicks luma;
+  ColumnPicks chroma;
+  const ColumnPicks& of(int32_t component) const { return component == 0 ? luma : chroma; }
+};
+
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE GroupPicks PicksOf(const ZoomColumns& c,
+                                                                 const Chunk& chunk,
+                                                                 int32_t group, int32_t at) {
+  const uint8_t* moves = c.laneMoves + kLaneMoveBytes * group;
+  const int32_t luma = c.groupFirstPixel[group] - chunk.first;
+  const int32_t chroma = (c.groupFirstPixel[group] >> 1) - (chunk.first >> 1);
+  const __m256i lumaMove = LoadLaneMove(moves + 8 * kMoveLuma);
+  return {{luma, luma + 1, lumaMove, lumaMove, _mm256_loadu_pd(c.lumaFx + at),
+           _mm256_loadu_pd(c.lumaWx + at)},
+          {chroma, chroma, LoadLaneMove(moves + 8 * kMoveChromaLeft),
+           LoadLaneMove(moves + 8 * kMoveChromaRight), _mm256_loadu_pd(c.chromaFx + at),
+           _mm256_loadu_pd(c.chromaWx + at)}};
+}
+
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreStep(uint8_t* out,
+                                                             const __m128i (&values)[3][2]) {
+  const auto lanes = [&](int32_t component) JPEGZOOM_KERNEL_TARGET {
+    return _mm256_set_m128i(values[component][1], values[component][0]);
+  };
+  StorePixelPairs8(out, lanes(0), lanes(1), lanes(2));
+}
+
 template <int32_t kRows, uint32_t kShared>
 JPEGZOOM_KERNEL_TARGET void ZoomRowRunProducts(const ZoomColumns& c, int32_t begin, int32_t end,
                                                const ZoomRowSources* rows, uint8_t* const* outs) {
   using Shape = RunShape<kRows, kShared>;
   constexpr int32_t kSources = Shape::kSources;
   const RunSources<kRows, kShared> run(rows);
-  const auto& sources = run.sources;
   const auto& fy = run.fy;
   const auto& wy = run.wy;
   ChunkTables<kRows, kSources> tables;
   for (int32_t j = begin; j < end; j += kProductChunk) {
-    const int32_t columns = end - j < kProductChunk ? end - j : kProductChunk;
-    const int32_t firstGroup = (j - c.vectorBegin) / 4;
-    const int32_t lastGroup = firstGroup + columns / 4 - 1;
-    const int32_t first = c.groupFirstPixel[firstGroup] & ~1;
-    const int32_t reach = c.groupFirstPixel[lastGroup] - first;
-    const int32_t lumaBlocks = (reach + 5 + 15) / 16;
-    const int32_t chromaBlocks = (reach / 2 + 4 + 7) / 8;
-    const int32_t blocks = lumaBlocks > chromaBlocks ? lumaBlocks : chromaBlocks;
-    // Blocks that would reach past the row's end are read from a copy: the
-    // moves never pick the samples beyond it.
-    const int32_t wholeBlocks = (c.width - first) / 16 < blocks ? (c.width - first) / 16 : blocks;
+    const Chunk chunk = ChunkAt(c, j, end);
     Unrolled<kSources>([&](auto k) JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
-      const uint8_t* pixels = sources[k] + 2 * first;
-      for (int32_t b = 0; b < blocks; ++b) {
-        alignas(32) uint8_t rowEnd[32];
-        if (b >= wholeBlocks) {
-          const int32_t left = 2 * (c.width - first - 16 * b);
-          std::memset(rowEnd, 0, sizeof(rowEnd));
-          if (left > 0) std::memcpy(rowEnd, pixels + 32 * b, static_cast<std::size_t>(left));
-        }
-        const Block16 block = ConvertBlock16(b < wholeBlocks ? pixels + 32 * b : rowEnd);
+      ConvertChunk(c, chunk, run.sources[k], [&](int32_t b, const Block16& block)
+                                                 JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
         Unrolled<8>([&](auto n) JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
-          const auto place = [&](SampleTable& table) JPEGZOOM_INLINE_LAMBDA -> double* {
-            return n < 4 ? table.luma + 16 * b + 4 * n
-                         : (n < 6 ? table.u : table.v) + 8 * b + 4 * ((n - 4) & 1);
-          };
           const __m256d value = block.values[n];
-          if constexpr (k > 0) _mm256_store_pd(place(tables.samples[k - 1]), value);
+          if constexpr (k > 0) _mm256_store_pd(BlockPlace(tables.samples[k - 1], b, n), value);
           Unrolled<kRows>([&](auto r) JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
             if constexpr (Shape::UpperSource(r) == k) {
-              _mm256_store_pd(place(tables.upper[r]), _mm256_mul_pd(value, wy[r]));
+              _mm256_store_pd(BlockPlace(tables.upper[r], b, n), _mm256_mul_pd(value, wy[r]));
             } else if constexpr (Shape::UpperSource(r) + 1 == k) {
-              _mm256_store_pd(place(tables.lower[r]), _mm256_mul_pd(value, fy[r]));
+              _mm256_store_pd(BlockPlace(tables.lower[r], b, n), _mm256_mul_pd(value, fy[r]));
             }
           });
         });
-      }
+      });
     });
 
-    for (int32_t step = 0; step < columns; step += 8) {
+    for (int32_t step = 0; step < chunk.columns; step += 8) {
       __m128i blended[kRows][3][2];
       for (int32_t half = 0; half < 2; ++half) {
-        const int32_t group = firstGroup + step / 4 + half;
-        const int32_t at = j + step + 4 * half;
-        const uint8_t* moves = c.laneMoves + kLaneMoveBytes * group;
-        const int32_t luma = c.groupFirstPixel[group] - first;
-        const int32_t chroma = (c.groupFirstPixel[group] >> 1) - (first >> 1);
-        const __m256i lumaMove = LoadLaneMove(moves + 8 * kMoveLuma);
-        const ColumnPicks picks[2] = {
-            {luma, luma + 1, lumaMove, lumaMove, _mm256_loadu_pd(c.lumaFx + at),
-             _mm256_loadu_pd(c.lumaWx + at)},
-            {chroma, chroma, LoadLaneMove(moves + 8 * kMoveChromaLeft),
-             LoadLaneMove(moves + 8 * kMoveChromaRight), _mm256_loadu_pd(c.chromaFx + at),
-             _mm256_loadu_pd(c.chromaWx + at)}};
+        const GroupPicks picks =
+            PicksOf(c, chunk, chunk.firstGroup + step / 4 + half, j + step + 4 * half);
         Unrolled<3>([&](auto component) JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
-          const ColumnPicks& p = picks[component == 0 ? 0 : 1];
+          const ColumnPicks& p = picks.of(component);
           Unrolled<kSources - 1>([&](auto lowerSource) JPEGZOOM_KERNEL_TARGET
                                      JPEGZOOM_INLINE_LAMBDA {
             // p01 x wx, shared by the rows whose lower source this is.
@@ -230,12 +278,40 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRunProducts(const ZoomColumns& c, int32_t beg
           });
         });
       }
-      for (int32_t r = 0; r < kRows; ++r) {
-        const auto lanes = [&](int32_t component) JPEGZOOM_KERNEL_TARGET {
-          return _mm256_set_m128i(blended[r][component][1], blended[r][component][0]);
-        };
-        StorePixelPairs8(outs[r] + 2 * (j + step), lanes(0), lanes(1), lanes(2));
+      for (int32_t r = 0; r < kRows; ++r) StoreStep(outs[r] + 2 * (j + step), blended[r]);
+    }
+  }
+}
+
+// A row without a lower row, as BlendHorizontal sums it: the samples are
+// converted once each and moved to the columns.
+JPEGZOOM_KERNEL_TARGET void ZoomRowHorizontalProducts(const ZoomColumns& columns, int32_t begin,
+                                                      int32_t end, const uint8_t* row,
+                                                      uint8_t* out) {
+  // A copy, which the stores to the row cannot reach: the tables' pointers
+  // then stay in registers.
+  const ZoomColumns c = columns;
+  SampleTable samples;
+  for (int32_t j = begin; j < end; j += kProductChunk) {
+    const Chunk chunk = ChunkAt(c, j, end);
+    ConvertChunk(c, chunk, row, [&](int32_t b, const Block16& block)
+                                    JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
+      for (int32_t n = 0; n < 8; ++n) _mm256_store_pd(BlockPlace(samples, b, n), block.values[n]);
+    });
+    for (int32_t step = 0; step < chunk.columns; step += 8) {
+      __m128i blended[3][2];
+      for (int32_t half = 0; half < 2; ++half) {
+        const GroupPicks picks =
+            PicksOf(c, chunk, chunk.firstGroup + step / 4 + half, j + step + 4 * half);
+        for (int32_t component = 0; component < 3; ++component) {
+          const ColumnPicks& p = picks.of(component);
+          const double* values = ComponentOf(samples, component);
+          blended[component][half] = _mm256_cvttpd_epi32(
+              _mm256_add_pd(_mm256_mul_pd(MoveLanes(values + p.right, p.rightMove), p.fx),
+                            _mm256_mul_pd(MoveLanes(values + p.left, p.leftMove), p.wx)));
+        }
       }
+      StoreStep(out + 2 * (j + step), blended);
     }
   }
 }
