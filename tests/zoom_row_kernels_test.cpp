@@ -93,6 +93,14 @@ std::vector<ColumnCase> ColumnCases() {
       for (int32_t left : {0, 3, atRight}) cases.push_back({width, crop, left});
     }
   }
+  // The slider's windows at 1920 x 1080 where the exports place them, across
+  // several of the AVX2 pass's chunks of columns.
+  for (const ColumnCase& c : {ColumnCase{1920, 1745, 0}, ColumnCase{1920, 1536, 174},
+                              ColumnCase{1920, 1280, 640}, ColumnCase{1920, 1129, 0},
+                              ColumnCase{1920, 962, 958}, ColumnCase{1920, 581, 1339},
+                              ColumnCase{640, 700, 0}}) {
+    cases.push_back(c);
+  }
   return cases;
 }
 

@@ -74,11 +74,42 @@ void BuildShuffles(ZoomColumns& c) {
   }
 }
 
+// One lane move: sample t of the group at index[t] of the four from its first.
+bool FillLaneMove(uint8_t* move, const int32_t* index) {
+  for (int32_t t = 0; t < kShuffleGroup; ++t) {
+    if (index[t] < 0 || index[t] > 3) return false;
+    move[2 * t] = static_cast<uint8_t>(2 * index[t]);
+    move[2 * t + 1] = static_cast<uint8_t>(2 * index[t] + 1);
+  }
+  return true;
+}
+
+void BuildLaneMoves(ZoomColumns& c) {
+  c.laneMovesFit = true;
+  for (int32_t j = c.vectorBegin, g = 0; j < c.vectorEnd; j += kShuffleGroup, ++g) {
+    const int32_t first = c.lumaLeft[j] / 2;
+    int32_t luma[kShuffleGroup], left[kShuffleGroup], right[kShuffleGroup];
+    for (int32_t t = 0; t < kShuffleGroup; ++t) {
+      luma[t] = c.lumaLeft[j + t] / 2 - first;
+      left[t] = (c.chromaLeft[j + t] - 1) / 4 - first / 2;
+      right[t] = (c.chromaRight[j + t] - 1) / 4 - first / 2;
+    }
+    uint8_t* moves = c.laneMoves + kLaneMoveBytes * g;
+    // The kernels size their tables for steps up to 1, where the groups'
+    // first pixels are at most 4 apart.
+    const bool near = g == 0 || first - c.groupFirstPixel[g - 1] <= kShuffleGroup;
+    c.groupFirstPixel[g] = first;
+    c.laneMovesFit = near && FillLaneMove(moves + 8 * kMoveLuma, luma) &&
+                     FillLaneMove(moves + 8 * kMoveChromaLeft, left) &&
+                     FillLaneMove(moves + 8 * kMoveChromaRight, right) && c.laneMovesFit;
+  }
+}
+
 }  // namespace
 
 std::size_t ZoomColumnsBytes(int32_t width) {
   return static_cast<std::size_t>(width) * (4 * sizeof(double) + 4 * sizeof(int32_t)) +
-         static_cast<std::size_t>(ShuffleGroups(width)) * (2 * sizeof(int32_t) + 16 * kShuffleKinds);
+         static_cast<std::size_t>(ShuffleGroups(width)) * (3 * sizeof(int32_t) + kLaneMoveBytes + 16 * kShuffleKinds);
 }
 
 ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t leftEven) {
@@ -95,6 +126,8 @@ ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t 
   c.chromaRight = carve.Take<int32_t>(width);
   c.lumaWindow = carve.Take<int32_t>(ShuffleGroups(width));
   c.chromaWindow = carve.Take<int32_t>(ShuffleGroups(width));
+  c.groupFirstPixel = carve.Take<int32_t>(ShuffleGroups(width));
+  c.laneMoves = carve.Take<uint8_t>(kLaneMoveBytes * ShuffleGroups(width));
   c.shuffles = carve.rest();
 
   const int32_t lastPair = width / 2 - 1;
@@ -116,6 +149,7 @@ ZoomColumns BuildZoomColumns(uint8_t* storage, int32_t width, double k, int32_t 
   }
   FindVectorColumns(c);
   BuildShuffles(c);
+  BuildLaneMoves(c);
   return c;
 }
 

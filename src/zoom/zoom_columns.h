@@ -33,8 +33,22 @@ struct ZoomColumns {
   // lanes (GroupShuffle).
   int32_t* lumaWindow;
   int32_t* chromaWindow;
+  // For the kernels that form products once per source sample, per group of
+  // 4 columns from vectorBegin: the pixel of the group's first left luma, and
+  // the lane moves (kLaneMoveBytes a group) that take each column's left luma,
+  // left chroma and right chroma from the four samples from there on (the
+  // chroma ones from its pair). laneMovesFit is false when some group reaches
+  // further, as steps above 1 do.
+  int32_t* groupFirstPixel;
+  uint8_t* laneMoves;
+  bool laneMovesFit;
   uint8_t* shuffles;
 };
+
+// The lane moves of a group, each 8 bytes: lanes 2t and 2t + 1 of column t's
+// sample (a double as two 32-bit lanes), in the order below.
+enum LaneMove { kMoveLuma, kMoveChromaLeft, kMoveChromaRight, kLaneMoves };
+inline constexpr int32_t kLaneMoveBytes = 8 * kLaneMoves;
 
 // The kinds of shuffle of a group, in the order of their lanes' samples.
 enum ShuffleKind { kLumaLeft, kLumaRight, kULeft, kURight, kVLeft, kVRight, kShuffleKinds };

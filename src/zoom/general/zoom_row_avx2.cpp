@@ -6,6 +6,7 @@
 #if defined(JPEGZOOM_X86)
 #include <immintrin.h>
 
+#include <cstring>
 #include <utility>
 
 #include "zoom/general/zoom_row_eight_avx2.h"
@@ -63,8 +64,11 @@ struct Blends {
 
 #include "zoom/general/zoom_row_run-inl.h"
 #include "zoom/general/zoom_row_eight-inl.h"
+#include "zoom/general/zoom_row_products_avx2-inl.h"
 
-// The row-run kernel's own AVX2 step. Four doubles a register leave too few
+// The row-run kernel's own AVX2 step, for runs of three and four rows that
+// share sources at most once (where it measured faster than the pass above)
+// and for steps above 1, where the lane moves do not reach. Four doubles a register leave too few
 // registers to hold two source rows' samples for all three components, and
 // the compiler spilled them. Here a step stages each source row's samples as
 // 32-bit lanes on the stack once (the conversions to doubles then read them
@@ -73,17 +77,6 @@ struct Blends {
 // of its own, and stages the truncated values for the stores at the end. Each
 // row's products and sums are those of Blend, in its order: a row's upper
 // terms come from an earlier source row than its lower ones.
-template <int32_t kRows, uint32_t kShared>
-struct RunShape {
-  // The index among the step's source rows of row r's upper row.
-  static constexpr int32_t UpperSource(int32_t r) {
-    int32_t source = 0;
-    for (int32_t q = 1; q <= r; ++q) source += ((kShared >> (q - 1)) & 1) != 0 ? 0 : 1;
-    return source;
-  }
-  static constexpr int32_t kSources = UpperSource(kRows - 1) + 2;
-};
-
 // The sample kinds of each component, left and right.
 constexpr int32_t kLeftKind[3] = {kLumaLeft, kULeft, kVLeft};
 constexpr int32_t kRightKind[3] = {kLumaRight, kURight, kVRight};
@@ -92,14 +85,10 @@ template <int32_t kRows, uint32_t kShared>
 JPEGZOOM_KERNEL_TARGET void ZoomRowRunStaged(const ZoomColumns& c, int32_t begin, int32_t end,
                                              const ZoomRowSources* rows, uint8_t* const* outs) {
   using Shape = RunShape<kRows, kShared>;
-  const uint8_t* sources[Shape::kSources];
-  sources[0] = rows[0].upper;
-  for (int32_t r = 0; r < kRows; ++r) sources[Shape::UpperSource(r) + 1] = rows[r].lower;
-  __m256d fy[kRows], wy[kRows];
-  for (int32_t r = 0; r < kRows; ++r) {
-    fy[r] = _mm256_set1_pd(rows[r].fy);
-    wy[r] = _mm256_set1_pd(rows[r].wy);
-  }
+  const RunSources<kRows, kShared> run(rows);
+  const auto& sources = run.sources;
+  const auto& fy = run.fy;
+  const auto& wy = run.wy;
   for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end; j += 8, group += 2) {
     alignas(32) int32_t samples[Shape::kSources][kShuffleKinds][8];
     for (int32_t k = 0; k < Shape::kSources; ++k) {
@@ -151,10 +140,15 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRunStaged(const ZoomColumns& c, int32_t begin
 }
 
 template <int32_t kRows, uint32_t kShared>
-struct StagedPass {
+struct RunPass {
   JPEGZOOM_KERNEL_TARGET static void Run(const ZoomColumns& c, int32_t begin, int32_t end,
                                          const ZoomRowSources* rows, uint8_t* const* outs) {
-    ZoomRowRunStaged<kRows, kShared>(c, begin, end, rows, outs);
+    constexpr bool kMostlyChained = kRows >= 3 && (kShared & (kShared - 1)) == 0;
+    if (!kMostlyChained && c.laneMovesFit) {
+      ZoomRowRunProducts<kRows, kShared>(c, begin, end, rows, outs);
+    } else {
+      ZoomRowRunStaged<kRows, kShared>(c, begin, end, rows, outs);
+    }
   }
 };
 
@@ -164,12 +158,18 @@ struct StagedPass {
 
 void ZoomRowAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                  const ZoomRowSources& row, uint8_t* out) {
-  ZoomRowEight(columns, begin, end, row, out);
+  if (!columns.laneMovesFit) {
+    ZoomRowEight(columns, begin, end, row, out);
+  } else if (row.fy != 0.0) {
+    ZoomRowRunProducts<1, 0>(columns, begin, end, &row, &out);
+  } else {
+    ZoomRowHorizontalProducts(columns, begin, end, row.upper, out);
+  }
 }
 
 void ZoomRowRunAvx2(const ZoomColumns& columns, int32_t begin, int32_t end,
                   const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
-  ZoomRowRunWith<StagedPass>(columns, begin, end, rows, count, shared, outs);
+  ZoomRowRunWith<RunPass>(columns, begin, end, rows, count, shared, outs);
 }
 
 }  // namespace jpegzoom
