@@ -213,9 +213,12 @@ Coefficients Quantize(const BlockSamples& samples) {
     out.fast[c].resize(static_cast<size_t>(samples.blocks));
     DctQuantizeBlocksPortable(planes[c]->data(), samples.blocks, divisors, out.fast[c].data());
     for (int32_t b = 0; b < samples.blocks; ++b) {
-      for (int i = 0; i < 64; ++i) {
-        out.zigzag[c][b].values[i] = out.fast[c][b].natural[naturalOfZigzag.index[i]];
+      SampleBlock block;
+      for (int k = 0; k < 64; ++k) {
+        block[k] = static_cast<float>((*planes[c])[64 * b + BlockSampleIndex(k / 8, k % 8)] - 128);
       }
+      ForwardDctFloat(block);
+      QuantizeBlock(block, divisors, out.zigzag[c][b].values);
     }
   }
   return out;

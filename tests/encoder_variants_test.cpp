@@ -316,13 +316,16 @@ void ExpectKernelsMatchReference(const Bytes& samples,
     kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(half), count - half,
                divisorTables[1], blocks.data() + half);
     for (int32_t b = 0; b < count; ++b) {
-      uint64_t mask = 0;
-      for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(blocks[b].natural[naturalOfZigzag.index[i]], expected[b][i])
-            << "block " << b << ", zigzag " << i << ", kernel " << n;
-        if (expected[b][i] != 0) mask |= uint64_t{1} << i;
+      QuantizedBlock want;
+      ToQuantizedBlock(expected[b], want);
+      for (int k = 0; k < 64; ++k) {
+        ASSERT_EQ(blocks[b].symbolBase[k], want.symbolBase[k])
+            << "block " << b << ", natural " << k << ", kernel " << n;
+        ASSERT_EQ(blocks[b].amplitude[k], want.amplitude[k])
+            << "block " << b << ", natural " << k << ", kernel " << n;
       }
-      ASSERT_EQ(blocks[b].nonzeroZigzag, mask) << "block " << b << ", kernel " << n;
+      ASSERT_EQ(blocks[b].nonzeroZigzag, want.nonzeroZigzag) << "block " << b << ", kernel " << n;
+      ASSERT_EQ(blocks[b].dc, want.dc) << "block " << b << ", kernel " << n;
     }
   }
 }
@@ -403,7 +406,6 @@ int32_t RandomMagnitude(Coefficients kind, std::mt19937& random) {
 void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, CoefficientBlock zigzag,
                             QuantizedBlock& block) {
   const int density = static_cast<int>(random() % 5);
-  block.nonzeroZigzag = 0;
   for (int i = 0; i < 64; ++i) {
     int32_t value = 0;
     bool keep = false;
@@ -426,9 +428,8 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
       value = (random() % 2) ? magnitude : -magnitude;
     }
     zigzag[i] = static_cast<int16_t>(value);
-    block.natural[naturalOfZigzag.index[i]] = static_cast<int16_t>(value);
-    if (value != 0) block.nonzeroZigzag |= uint64_t{1} << i;
   }
+  ToQuantizedBlock(zigzag, block);
 }
 
 // Random MCUs through the reference block coder and through the scan coder,

@@ -4,17 +4,25 @@
 
 #include <cstdint>
 
+#include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
 
 namespace jpegzoom {
 
 // One block after transform and quantisation, in the form the fast entropy
-// coder reads: coefficients in natural order and a bit per zigzag position
-// (bit i set when the coefficient at zigzag position i is nonzero), so that
-// the coder jumps from one nonzero coefficient to the next.
+// coder reads: per coefficient, in natural order, what its symbol and its
+// amplitude bits need, worked out by the vector kernels so that the coder's
+// serial loop only forms the run and looks up the code; and a bit per zigzag
+// position (bit i set when the coefficient at zigzag position i is nonzero),
+// so that the coder jumps from one nonzero coefficient to the next.
 struct QuantizedBlock {
-  int16_t natural[64];
+  // 16 x the coefficient's zigzag position + its category (bits of |value|):
+  // less 16 x (the previous nonzero position + 1), the run/size symbol.
+  uint16_t symbolBase[64];
+  // The low `category` bits of the value, less 1 where it is negative.
+  uint16_t amplitude[64];
   uint64_t nonzeroZigzag;
+  int16_t dc;  // the quantised DC coefficient itself
 };
 
 // Entry i is the natural index of zigzag position i.
@@ -24,6 +32,31 @@ inline constexpr struct NaturalOfZigzag {
     for (int k = 0; k < 64; ++k) index[zigzagPosition[k]] = static_cast<uint8_t>(k);
   }
 } naturalOfZigzag;
+
+// Entry k is 16 x the zigzag position of natural index k: the symbol base of
+// a zero coefficient, to which the kernels add the category.
+inline constexpr struct SixteenTimesZigzag {
+  alignas(64) int16_t ofNatural[64];
+  constexpr SixteenTimesZigzag() : ofNatural() {
+    for (int k = 0; k < 64; ++k) ofNatural[k] = static_cast<int16_t>(16 * zigzagPosition[k]);
+  }
+} sixteenTimesZigzag;
+
+// The block of the 64 quantised coefficients in zigzag order (each below
+// 2048 in magnitude), as every kernel must store it.
+constexpr void ToQuantizedBlock(const int16_t* zigzag, QuantizedBlock& block) {
+  block.nonzeroZigzag = 0;
+  block.dc = zigzag[0];
+  for (int i = 0; i < 64; ++i) {
+    const int32_t v = zigzag[i];
+    const int32_t k = naturalOfZigzag.index[i];
+    const uint32_t category = Category(zigzag[i]);
+    block.symbolBase[k] = static_cast<uint16_t>(sixteenTimesZigzag.ofNatural[k] + category);
+    block.amplitude[k] =
+        static_cast<uint16_t>(static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1));
+    if (v != 0) block.nonzeroZigzag |= uint64_t{1} << i;
+  }
+}
 
 // The fast kernels keep a block's 64 samples as the left halves (columns 0-3)
 // of its eight rows, then the right halves: the four samples of a half row share

@@ -100,54 +100,43 @@ struct BitSink {
     count &= 7;
   }
 
-  // Symbol s of `codes` followed by the amplitude bits of `value`, a
-  // valueBits entry of s's category (0 for EOB and ZRL); the category bits of
-  // both cancel.
-  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t value) {
-    Put(codes.shiftedCode[s] ^ value, codes.totalLength[s]);
+  // Symbol s of `codes` followed by its amplitude bits (none for EOB and ZRL).
+  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
+    Put(codes.shiftedCode[s] | amplitude, codes.totalLength[s]);
   }
 };
 
-// The valueBits and categoryLess16 entries of a value, indexed by the value itself.
-inline const uint32_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
-inline const int8_t* CategoryLess16Of(const ScanCodeTables& tables) {
-  return tables.categoryLess16 + 2048;
-}
-
-// For zigzag position i, the natural index of its coefficient and 16 * i,
-// the latter a load in place of a shift: this loop has more room for loads
-// than for arithmetic.
+// For zigzag position i, the natural index of its coefficient and
+// 16 x (i + 1), the latter a load in place of arithmetic: this loop has more
+// room for loads than for arithmetic.
 inline constexpr struct ZigzagSteps {
   uint8_t natural[64];
-  uint16_t sixteenTimes[64];
-  constexpr ZigzagSteps() : natural(), sixteenTimes() {
+  uint16_t sixteenTimesNext[64];
+  constexpr ZigzagSteps() : natural(), sixteenTimesNext() {
     for (int i = 0; i < 64; ++i) {
       natural[i] = naturalOfZigzag.index[i];
-      sixteenTimes[i] = static_cast<uint16_t>(16 * i);
+      sixteenTimesNext[i] = static_cast<uint16_t>(16 * i + 16);
     }
   }
 } zigzagSteps;
 
 // Puts the AC symbol of the coefficient at zigzag position i, `before` being
-// 16 times the position of the previous nonzero one; leaves at most 33 bits
-// pending when it found at most 33.
-JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanCodeTables& tables,
-                                        const SymbolCodes& acCodes, uint64_t i, uint64_t& before,
-                                        BitSink& sink) {
-  // AC values lie within -1023..1023.
-  const int16_t value = block.natural[zigzagSteps.natural[i]];
-  const uint64_t position = zigzagSteps.sixteenTimes[i];
+// 16 times the position after the previous nonzero one; leaves at most 33
+// bits pending when it found at most 33.
+JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const SymbolCodes& acCodes,
+                                        uint64_t i, uint64_t& before, BitSink& sink) {
+  const uint64_t k = zigzagSteps.natural[i];
   // 16 * run + category, which reaches 256 only for runs of 16 and more.
-  uint64_t symbol = position + static_cast<uint64_t>(CategoryLess16Of(tables)[value]) - before;
-  before = position;
-  const uint32_t entry = ValueBitsOf(tables)[value];
+  uint64_t symbol = block.symbolBase[k] - before;
+  before = zigzagSteps.sixteenTimesNext[i];
+  const uint32_t amplitude = block.amplitude[k];
   if (symbol >= 256) [[unlikely]] {
     // Up to three ZRL codes of 11 bits: room made before and after them.
     sink.Flush();
     for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
     sink.Flush();
   }
-  sink.PutSymbol(acCodes, symbol, entry);
+  sink.PutSymbol(acCodes, symbol, amplitude);
 }
 
 // Works on a copy of the sink so that the bit state stays in registers.
@@ -157,25 +146,25 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
                                                  const SymbolCodes& acCodes, int16_t& predictor,
                                                  BitSink& blockSink) {
   BitSink sink = blockSink;
-  const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
-  predictor = block.natural[0];
+  const int16_t diff = static_cast<int16_t>(block.dc - predictor);
+  predictor = block.dc;
   // DC differences lie within -2047..2047.
-  const uint32_t dc = ValueBitsOf(tables)[diff];
-  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc);
+  const uint32_t dc = tables.valueBits[diff + 2048];
+  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc & kAmplitudeMask);
 
   // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
   // the first AC one.
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
-  uint64_t before = 0;
+  uint64_t before = 16;
   while (rest != 0) {
-    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), before, sink);
+    PutAcSymbol(block, acCodes, LowestSetBit(rest), before, sink);
     rest &= rest - 1;
     sink.Flush();
     if (rest == 0) break;
-    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), before, sink);
+    PutAcSymbol(block, acCodes, LowestSetBit(rest), before, sink);
     rest &= rest - 1;
   }
-  if (before < 16 * 63) sink.PutSymbol(acCodes, 0, 0);
+  if (before < 16 * 64) sink.PutSymbol(acCodes, 0, 0);
   sink.Flush();
   blockSink = sink;
 }

@@ -11,26 +11,21 @@ namespace jpegzoom {
 // Where the category of a value sits in its entry of ScanCodeTables, above
 // the amplitude bits.
 inline constexpr uint32_t kCategoryShift = 16;
+inline constexpr uint32_t kAmplitudeMask = (uint32_t{1} << kCategoryShift) - 1;
 
 // The Huffman code of every symbol of one table with room made for its
 // amplitude bits: for a symbol of category s (its low four bits), the code
-// shifted left by s, xor s above kCategoryShift (which the xor with a
-// valueBits entry of that category takes out again), and the code length
-// plus s.
+// shifted left by s, and the code length plus s.
 struct SymbolCodes {
   uint32_t shiftedCode[256];
   uint8_t totalLength[256];
 };
 
-// Everything the coder looks up per coefficient: for every value from -2048
-// to 2047 (entry 2048 being the value 0) its category above kCategoryShift
-// and its amplitude bits below; the category less 16 on its own (the coder
-// adds 16 times the step from the previous nonzero coefficient to get the
-// symbol, and a load costs it less than taking the category out of the
-// entry); and the symbol codes of each component.
+// What the coder looks up beside the block: for every DC difference from
+// -2048 to 2047 (entry 2048 being 0) its category above kCategoryShift and
+// its amplitude bits below; and the symbol codes of each component.
 struct ScanCodeTables {
   uint32_t valueBits[4096];
-  int8_t categoryLess16[4096];
   SymbolCodes dcLuma;
   SymbolCodes acLuma;
   SymbolCodes dcChroma;
@@ -48,8 +43,7 @@ constexpr void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolC
   for (int32_t symbol = 0; symbol < 256; ++symbol) {
     const uint32_t category = static_cast<uint32_t>(symbol) & 15;
     const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
-    symbols.shiftedCode[symbol] =
-        (static_cast<uint32_t>(code.code) << category) ^ (category << kCategoryShift);
+    symbols.shiftedCode[symbol] = static_cast<uint32_t>(code.code) << category;
     symbols.totalLength[symbol] = static_cast<uint8_t>(code.length + category);
   }
 }
