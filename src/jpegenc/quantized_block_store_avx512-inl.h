@@ -13,15 +13,27 @@
 namespace jpegzoom {
 namespace {
 
-// The category of each magnitude a (0 to 2047): the exponent of a as a float,
-// less that of 1, plus 1; 0 stays 0 by the saturating subtraction. The
-// unpacks and the pack work within 128-bit lanes and undo each other.
+// The bits of each magnitude a (0 to 2047) from two look-ups: of a / 32 in a
+// table of 64 words (vpermt2w reads six index bits), of a % 32 in one of 32
+// (vpermw reads five); a / 32 > 0 outweighs the low bits.
+inline constexpr struct CategoryWords {
+  alignas(64) int16_t ofHigh[64];  // bit length of j, plus 5 for j > 0
+  alignas(64) int16_t ofLow[32];   // bit length of j
+  alignas(64) int16_t lowOnes[32];  // 2^j - 1, for the categories
+  constexpr CategoryWords() : ofHigh(), ofLow(), lowOnes() {
+    for (int j = 1; j < 64; ++j) ofHigh[j] = static_cast<int16_t>(5 + Category(static_cast<int16_t>(j)));
+    for (int j = 0; j < 32; ++j) {
+      ofLow[j] = static_cast<int16_t>(Category(static_cast<int16_t>(j)));
+      lowOnes[j] = static_cast<int16_t>(j < 16 ? (1 << j) - 1 : 0);
+    }
+  }
+} categoryWords;
+
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i CategoriesAvx512(__m512i a) {
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i low = _mm512_castps_si512(_mm512_cvtepi32_ps(_mm512_unpacklo_epi16(a, zero)));
-  const __m512i high = _mm512_castps_si512(_mm512_cvtepi32_ps(_mm512_unpackhi_epi16(a, zero)));
-  const __m512i exponents = _mm512_packs_epi32(_mm512_srli_epi32(low, 23), _mm512_srli_epi32(high, 23));
-  return _mm512_subs_epu16(exponents, _mm512_set1_epi16(126));
+  const __m512i high = _mm512_permutex2var_epi16(_mm512_load_si512(categoryWords.ofHigh), _mm512_srli_epi16(a, 5),
+                                                 _mm512_load_si512(categoryWords.ofHigh + 32));
+  const __m512i low = _mm512_permutexvar_epi16(a, _mm512_load_si512(categoryWords.ofLow));
+  return _mm512_max_epi16(high, low);
 }
 
 // Natural indices 32h to 32h + 31 of the block.
@@ -31,8 +43,7 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m51
   const __m512i category = CategoriesAvx512(magnitude);
   const __m512i base = _mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h);
   _mm512_storeu_si512(out.symbolBase + 32 * h, _mm512_add_epi16(base, category));
-  const __m512i lowOnes = _mm512_sub_epi16(_mm512_sllv_epi16(_mm512_set1_epi16(1), category),
-                                           _mm512_set1_epi16(1));
+  const __m512i lowOnes = _mm512_permutexvar_epi16(category, _mm512_load_si512(categoryWords.lowOnes));
   // magnitude ^ (lowOnes & sign): negative values take the complement of
   // the magnitude, v - 1.
   constexpr int kXorWhereBoth = 0x78;
