@@ -6,6 +6,7 @@
 
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
+#include "jpegenc/scan_code_tables.h"
 
 namespace jpegzoom {
 
@@ -16,10 +17,12 @@ namespace jpegzoom {
 // position (bit i set when the coefficient at zigzag position i is nonzero),
 // so that the coder jumps from one nonzero coefficient to the next.
 struct QuantizedBlock {
-  // 16 x the coefficient's zigzag position + its category (bits of |value|):
-  // less 16 x (the previous nonzero position + 1), the run/size symbol.
+  // 16 x the coefficient's zigzag position + its category (bits of |value|),
+  // + kNegativeSlot where it is negative: less 16 x (the previous nonzero
+  // position + 1), the slot of its run/size symbol in SymbolCodes.
   uint16_t symbolBase[64];
-  // The low `category` bits of the value, less 1 where it is negative.
+  // The value, less 1 where it is negative: its amplitude bits, and above
+  // them, in a negative one, ones that the symbol's slot takes out.
   uint16_t amplitude[64];
   uint64_t nonzeroZigzag;
   int16_t dc;  // the quantised DC coefficient itself
@@ -50,10 +53,10 @@ constexpr void ToQuantizedBlock(const int16_t* zigzag, QuantizedBlock& block) {
   for (int i = 0; i < 64; ++i) {
     const int32_t v = zigzag[i];
     const int32_t k = naturalOfZigzag.index[i];
-    const uint32_t category = Category(zigzag[i]);
-    block.symbolBase[k] = static_cast<uint16_t>(sixteenTimesZigzag.ofNatural[k] + category);
-    block.amplitude[k] =
-        static_cast<uint16_t>(static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1));
+    const uint32_t negative = v < 0 ? kNegativeSlot : 0;
+    block.symbolBase[k] =
+        static_cast<uint16_t>(static_cast<uint32_t>(sixteenTimesZigzag.ofNatural[k]) + Category(zigzag[i]) + negative);
+    block.amplitude[k] = static_cast<uint16_t>(v + (v >> 31));
     if (v != 0) block.nonzeroZigzag |= uint64_t{1} << i;
   }
 }

@@ -26,14 +26,6 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m256i CategoriesAvx2(__m256i a) 
   return _mm256_subs_epu16(exponents, _mm256_set1_epi16(126));
 }
 
-// Every bit at and below the highest set bit of a: 2^category - 1.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m256i LowOnesAvx2(__m256i a) {
-  __m256i m = _mm256_or_si256(a, _mm256_srli_epi16(a, 1));
-  m = _mm256_or_si256(m, _mm256_srli_epi16(m, 2));
-  m = _mm256_or_si256(m, _mm256_srli_epi16(m, 4));
-  return _mm256_or_si256(m, _mm256_srli_epi16(m, 8));
-}
-
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE uint64_t NonzeroZigzagMaskAvx2(const __m256i* rows) {
   // Saturating packs keep every nonzero coefficient nonzero.
   const __m256i zero = _mm256_setzero_si256();
@@ -56,14 +48,12 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedRowsAvx2(const 
                                                                           QuantizedBlock& out) {
   for (int q = 0; q < 4; ++q) {
     const __m256i sign = _mm256_srai_epi16(rows[q], 15);
-    const __m256i magnitude = _mm256_abs_epi16(rows[q]);
-    const __m256i base =
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(sixteenTimesZigzag.ofNatural + 16 * q));
+    const __m256i base = _mm256_add_epi16(
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(sixteenTimesZigzag.ofNatural + 16 * q)),
+        _mm256_and_si256(sign, _mm256_set1_epi16(kNegativeSlot)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.symbolBase + 16 * q),
-                        _mm256_add_epi16(base, CategoriesAvx2(magnitude)));
-    // Negative values take the complement of the magnitude: v - 1.
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.amplitude + 16 * q),
-                        _mm256_xor_si256(magnitude, _mm256_and_si256(LowOnesAvx2(magnitude), sign)));
+                        _mm256_add_epi16(base, CategoriesAvx2(_mm256_abs_epi16(rows[q]))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.amplitude + 16 * q), _mm256_add_epi16(rows[q], sign));
   }
   out.nonzeroZigzag = NonzeroZigzagMaskAvx2(rows);
   out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(rows[0])));

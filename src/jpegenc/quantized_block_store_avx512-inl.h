@@ -19,13 +19,9 @@ namespace {
 inline constexpr struct CategoryWords {
   alignas(64) int16_t ofHigh[64];  // bit length of j, plus 5 for j > 0
   alignas(64) int16_t ofLow[32];   // bit length of j
-  alignas(64) int16_t lowOnes[32];  // 2^j - 1, for the categories
-  constexpr CategoryWords() : ofHigh(), ofLow(), lowOnes() {
+  constexpr CategoryWords() : ofHigh(), ofLow() {
     for (int j = 1; j < 64; ++j) ofHigh[j] = static_cast<int16_t>(5 + Category(static_cast<int16_t>(j)));
-    for (int j = 0; j < 32; ++j) {
-      ofLow[j] = static_cast<int16_t>(Category(static_cast<int16_t>(j)));
-      lowOnes[j] = static_cast<int16_t>(j < 16 ? (1 << j) - 1 : 0);
-    }
+    for (int j = 0; j < 32; ++j) ofLow[j] = static_cast<int16_t>(Category(static_cast<int16_t>(j)));
   }
 } categoryWords;
 
@@ -39,17 +35,12 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i CategoriesAvx512(__m512i a
 // Natural indices 32h to 32h + 31 of the block.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m512i natural, int h,
                                                                            QuantizedBlock& out) {
-  const __m512i magnitude = _mm512_abs_epi16(natural);
-  const __m512i category = CategoriesAvx512(magnitude);
-  const __m512i base = _mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h);
-  _mm512_storeu_si512(out.symbolBase + 32 * h, _mm512_add_epi16(base, category));
-  const __m512i lowOnes = _mm512_permutexvar_epi16(category, _mm512_load_si512(categoryWords.lowOnes));
-  // magnitude ^ (lowOnes & sign): negative values take the complement of
-  // the magnitude, v - 1.
-  constexpr int kXorWhereBoth = 0x78;
-  _mm512_storeu_si512(out.amplitude + 32 * h,
-                      _mm512_ternarylogic_epi32(magnitude, lowOnes, _mm512_srai_epi16(natural, 15),
-                                                kXorWhereBoth));
+  const __m512i sign = _mm512_srai_epi16(natural, 15);
+  const __m512i base = _mm512_add_epi16(_mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h),
+                                        _mm512_and_si512(sign, _mm512_set1_epi16(kNegativeSlot)));
+  _mm512_storeu_si512(out.symbolBase + 32 * h,
+                      _mm512_add_epi16(base, CategoriesAvx512(_mm512_abs_epi16(natural))));
+  _mm512_storeu_si512(out.amplitude + 32 * h, _mm512_add_epi16(natural, sign));
 }
 
 // The natural-order nonzero mask comes from one test per half block; the

@@ -24,13 +24,11 @@ inline void StoreQuantizedRowsNeon(const int16x8_t* rows, QuantizedBlock& out) {
   for (int v = 0; v < 8; ++v) {
     const uint16x8_t magnitude = vreinterpretq_u16_s16(vabsq_s16(rows[v]));
     const uint16x8_t category = vsubq_u16(vdupq_n_u16(16), vclzq_u16(magnitude));
-    const uint16x8_t base = vreinterpretq_u16_s16(vld1q_s16(sixteenTimesZigzag.ofNatural + 8 * v));
-    vst1q_u16(out.symbolBase + 8 * v, vaddq_u16(base, category));
-    const uint16x8_t one = vdupq_n_u16(1);
-    const uint16x8_t lowOnes = vsubq_u16(vshlq_u16(one, vreinterpretq_s16_u16(category)), one);
-    // Negative values take the complement of the magnitude: v - 1.
     const uint16x8_t sign = vreinterpretq_u16_s16(vshrq_n_s16(rows[v], 15));
-    vst1q_u16(out.amplitude + 8 * v, veorq_u16(magnitude, vandq_u16(lowOnes, sign)));
+    const uint16x8_t base = vaddq_u16(vreinterpretq_u16_s16(vld1q_s16(sixteenTimesZigzag.ofNatural + 8 * v)),
+                                      vandq_u16(sign, vdupq_n_u16(kNegativeSlot)));
+    vst1q_u16(out.symbolBase + 8 * v, vaddq_u16(base, category));
+    vst1q_u16(out.amplitude + 8 * v, vaddq_u16(vreinterpretq_u16_s16(rows[v]), sign));
     zigzag |= zigzagRowMasks.bits[v][NonzeroBits(rows[v])];
   }
   out.nonzeroZigzag = zigzag;

@@ -24,14 +24,6 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m128i CategoriesSse2(__m128i a) 
   return _mm_subs_epu16(exponents, _mm_set1_epi16(126));
 }
 
-// Every bit at and below the highest set bit of a: 2^category - 1.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m128i LowOnesSse2(__m128i a) {
-  __m128i m = _mm_or_si128(a, _mm_srli_epi16(a, 1));
-  m = _mm_or_si128(m, _mm_srli_epi16(m, 2));
-  m = _mm_or_si128(m, _mm_srli_epi16(m, 4));
-  return _mm_or_si128(m, _mm_srli_epi16(m, 8));
-}
-
 // Row v holds natural indices 8v to 8v + 7.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedRowsSse2(const __m128i* rows,
                                                                           QuantizedBlock& out) {
@@ -40,12 +32,12 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedRowsSse2(const 
     const __m128i row = rows[v];
     const __m128i sign = _mm_srai_epi16(row, 15);
     const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(row, sign), sign);
-    const __m128i base = _mm_load_si128(reinterpret_cast<const __m128i*>(sixteenTimesZigzag.ofNatural + 8 * v));
+    const __m128i base = _mm_add_epi16(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(sixteenTimesZigzag.ofNatural + 8 * v)),
+        _mm_and_si128(sign, _mm_set1_epi16(kNegativeSlot)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out.symbolBase + 8 * v),
                      _mm_add_epi16(base, CategoriesSse2(magnitude)));
-    // Negative values take the complement of the magnitude: v - 1.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.amplitude + 8 * v),
-                     _mm_xor_si128(magnitude, _mm_and_si128(LowOnesSse2(magnitude), sign)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.amplitude + 8 * v), _mm_add_epi16(row, sign));
     if (v % 2 == 1) {
       // Saturating packs keep every nonzero coefficient nonzero.
       const __m128i bytes = _mm_packs_epi16(rows[v - 1], row);

@@ -100,9 +100,10 @@ struct BitSink {
     count &= 7;
   }
 
-  // Symbol s of `codes` followed by its amplitude bits (none for EOB and ZRL).
+  // The symbol in slot s of `codes` followed by the amplitude bits of a
+  // QuantizedBlock entry (0 for EOB and ZRL).
   JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
-    Put(codes.shiftedCode[s] | amplitude, codes.totalLength[s]);
+    Put(codes.shiftedCode[s] ^ amplitude, codes.totalLength[s]);
   }
 };
 
@@ -126,14 +127,16 @@ inline constexpr struct ZigzagSteps {
 JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const SymbolCodes& acCodes,
                                         uint64_t i, uint64_t& before, BitSink& sink) {
   const uint64_t k = zigzagSteps.natural[i];
-  // 16 * run + category, which reaches 256 only for runs of 16 and more.
+  // 16 * run + category, + kNegativeSlot for a negative value; the bits
+  // between them are set only by runs of 16 and more.
+  constexpr uint64_t kLongRun = kNegativeSlot - 256;
   uint64_t symbol = block.symbolBase[k] - before;
   before = zigzagSteps.sixteenTimesNext[i];
   const uint32_t amplitude = block.amplitude[k];
-  if (symbol >= 256) [[unlikely]] {
+  if ((symbol & kLongRun) != 0) [[unlikely]] {
     // Up to three ZRL codes of 11 bits: room made before and after them.
     sink.Flush();
-    for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
+    for (; (symbol & kLongRun) != 0; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
     sink.Flush();
   }
   sink.PutSymbol(acCodes, symbol, amplitude);

@@ -13,12 +13,18 @@ namespace jpegzoom {
 inline constexpr uint32_t kCategoryShift = 16;
 inline constexpr uint32_t kAmplitudeMask = (uint32_t{1} << kCategoryShift) - 1;
 
+// Slot s + kNegativeSlot holds symbol s for a negative value.
+inline constexpr uint32_t kNegativeSlot = 1024;
+
 // The Huffman code of every symbol of one table with room made for its
 // amplitude bits: for a symbol of category s (its low four bits), the code
-// shifted left by s, and the code length plus s.
+// shifted left by s, and the code length plus s. The amplitude bits of a
+// negative value come as v - 1 in 16 bits, ones above its low s bits; the
+// negative slot holds those ones as well, and the xor of the two takes them
+// out (for a value v > 0 the xor is an or).
 struct SymbolCodes {
-  uint32_t shiftedCode[256];
-  uint8_t totalLength[256];
+  uint32_t shiftedCode[kNegativeSlot + 256];
+  uint8_t totalLength[kNegativeSlot + 256];
 };
 
 // What the coder looks up beside the block: for every DC difference from
@@ -43,8 +49,12 @@ constexpr void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolC
   for (int32_t symbol = 0; symbol < 256; ++symbol) {
     const uint32_t category = static_cast<uint32_t>(symbol) & 15;
     const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
-    symbols.shiftedCode[symbol] = static_cast<uint32_t>(code.code) << category;
-    symbols.totalLength[symbol] = static_cast<uint8_t>(code.length + category);
+    const uint32_t shifted = static_cast<uint32_t>(code.code) << category;
+    const uint8_t length = static_cast<uint8_t>(code.length + category);
+    symbols.shiftedCode[symbol] = shifted;
+    symbols.totalLength[symbol] = length;
+    symbols.shiftedCode[kNegativeSlot + symbol] = shifted ^ ((0xFFFFu << category) & 0xFFFFu);
+    symbols.totalLength[kNegativeSlot + symbol] = length;
   }
 }
 
