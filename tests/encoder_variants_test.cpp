@@ -269,7 +269,8 @@ Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
   std::mt19937 random(seed);
   Bytes samples(64 * static_cast<size_t>(count));
   for (int32_t b = 0; b < count; ++b) {
-    const int kind = b % 4;
+    const int kind = b % 5;
+    constexpr int kFlat[] = {128, 0, 255};
     const int base = static_cast<int>(random() % 256);
     for (int k = 0; k < 64; ++k) {
       int value = 0;
@@ -278,6 +279,7 @@ Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
         case 1: value = (random() % 2) ? 255 : 0; break;                       // extremes
         case 2: value = base + (k % 8) * 3 - (k / 8) * 2 + static_cast<int>(random() % 5); break;
         case 3: value = ((k % 8) + (k / 8)) % 2 ? base : 255 - base; break;   // checkerboard
+        case 4: value = kFlat[(b / 5) % 3]; break;  // no AC; all zero; the extreme DCs
       }
       uint8_t& sample = samples[64 * static_cast<size_t>(b) + k];
       sample = pairs && k % 2 == 1 ? samples[64 * static_cast<size_t>(b) + k - 1]
@@ -389,7 +391,30 @@ enum class Coefficients {
   kMixed,     // long zero runs (ZRL), a last coefficient at 63, the largest magnitudes
   kAllOnes,   // magnitudes 2^n - 1 and dense blocks: runs of 1-bits, many 0xFF bytes
   kSparse,    // a few small values per block, as natural pictures give
+  kEdges,     // DC differences at the category limits, empty blocks, the last coefficient
+              // alone, runs of 16, 61 and 62 zeros, every coefficient at the largest magnitude
 };
+
+// Blocks of Coefficients::kEdges.
+void EdgeCoefficients(std::mt19937& random, CoefficientBlock zigzag) {
+  // Differences of any two of these reach every category limit, 2^n - 1 and
+  // 2^n of either sign, up to +-2047.
+  constexpr int16_t kDc[] = {0, 1, -1, 2, -2, 3, 4, 7, 8, 255, 256, -511, 512, 1023, -1023, 1024};
+  zigzag[0] = kDc[random() % std::size(kDc)];
+  for (int i = 1; i < 64; ++i) zigzag[i] = 0;
+  const int16_t sign = random() % 2 ? 1 : -1;
+  switch (random() % 5) {
+    case 0: break;
+    case 1: zigzag[63] = static_cast<int16_t>(sign * (random() % 2 ? 1 : 1023)); break;
+    case 2:
+      for (int i = 1; i < 64; i += 17) zigzag[i] = static_cast<int16_t>(sign * (1 + static_cast<int>(random() % 1023)));
+      break;
+    case 3: zigzag[1] = sign; zigzag[63] = static_cast<int16_t>(-sign * 512); break;
+    case 4:
+      for (int i = 1; i < 64; ++i) zigzag[i] = static_cast<int16_t>(random() % 2 ? 1023 : -1023);
+      break;
+  }
+}
 
 int32_t RandomMagnitude(Coefficients kind, std::mt19937& random) {
   switch (kind) {
@@ -399,12 +424,19 @@ int32_t RandomMagnitude(Coefficients kind, std::mt19937& random) {
       return (1 << (1 + random() % 10)) - 1;
     case Coefficients::kSparse:
       return 1 + static_cast<int32_t>(random() % 3);
+    case Coefficients::kEdges:
+      break;
   }
   return 1;
 }
 
 void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, CoefficientBlock zigzag,
                             QuantizedBlock& block) {
+  if (kind == Coefficients::kEdges) {
+    EdgeCoefficients(random, zigzag);
+    ToQuantizedBlock(zigzag, block);
+    return;
+  }
   const int density = static_cast<int>(random() % 5);
   for (int i = 0; i < 64; ++i) {
     int32_t value = 0;
@@ -418,6 +450,8 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
         break;
       case Coefficients::kSparse:
         keep = random() % (4 + 4 * static_cast<uint32_t>(i)) == 0;
+        break;
+      case Coefficients::kEdges:
         break;
     }
     if (i == 0) {
@@ -437,7 +471,8 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
 // may land behind the stream.
 TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
   constexpr uint8_t kGuard = 0xA5;
-  for (Coefficients kind : {Coefficients::kMixed, Coefficients::kAllOnes, Coefficients::kSparse}) {
+  for (Coefficients kind :
+       {Coefficients::kMixed, Coefficients::kAllOnes, Coefficients::kSparse, Coefficients::kEdges}) {
     for (int32_t mcus : {1, 7, 9, 3000}) {
       std::mt19937 random(5 + static_cast<uint32_t>(mcus) + 1000 * static_cast<uint32_t>(kind));
       std::vector<QuantizedBlock> blocks[3];

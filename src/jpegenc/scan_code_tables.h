@@ -46,6 +46,7 @@ constexpr uint32_t ValueBits(int32_t v, uint32_t category) {
 
 // The symbol codes of a table of `count` Huffman codes.
 constexpr void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolCodes& symbols) {
+  symbols = SymbolCodes{};
   for (int32_t symbol = 0; symbol < 256; ++symbol) {
     const uint32_t category = static_cast<uint32_t>(symbol) & 15;
     const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
