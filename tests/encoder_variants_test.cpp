@@ -26,6 +26,7 @@
 #include "reference/reference_frame_pipeline.h"
 #include "reference/scan_encoder.h"
 #include "reference/split_yuy2_to_planar422.h"
+#include "quantized_block_difference.h"
 #include "simd_levels.h"
 
 namespace jpegzoom {
@@ -289,11 +290,13 @@ Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
   return samples;
 }
 
+using KernelAndForm = std::pair<DctQuantizeBlocksFn, BlockForm>;
+
 // The blocks through every distinct kernel that `pick` chooses from a level,
 // against ForwardDctFloat + QuantizeBlock; the first half of the blocks is
 // luma, the second chroma.
 void ExpectKernelsMatchReference(const Bytes& samples,
-                                 DctQuantizeBlocksFn (*pick)(const EncoderKernels&)) {
+                                 KernelAndForm (*pick)(const EncoderKernels&)) {
   const int32_t count = static_cast<int32_t>(samples.size() / 64);
   JpegEncoderState state;
   Bytes headers(kStreamHeaderBytes);
@@ -311,35 +314,29 @@ void ExpectKernelsMatchReference(const Bytes& samples,
     ForwardDctFloat(block);
     QuantizeBlock(block, divisorTables[b < half ? 0 : 1], expected[b]);
   }
-  const std::vector<DctQuantizeBlocksFn> kernels = DistinctKernels(pick);
+  const auto kernels = DistinctKernels(pick);
   for (size_t n = 0; n < kernels.size(); ++n) {
+    const auto [kernel, form] = kernels[n];
     std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
-    kernels[n](kernelSamples.data(), half, divisorTables[0], blocks.data());
-    kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(half), count - half,
-               divisorTables[1], blocks.data() + half);
+    kernel(kernelSamples.data(), half, divisorTables[0], blocks.data());
+    kernel(kernelSamples.data() + 64 * static_cast<size_t>(half), count - half, divisorTables[1],
+           blocks.data() + half);
     for (int32_t b = 0; b < count; ++b) {
       QuantizedBlock want;
-      ToQuantizedBlock(expected[b], want);
-      for (int k = 0; k < 64; ++k) {
-        ASSERT_EQ(blocks[b].symbolBase[k], want.symbolBase[k])
-            << "block " << b << ", natural " << k << ", kernel " << n;
-        ASSERT_EQ(blocks[b].amplitude[k], want.amplitude[k])
-            << "block " << b << ", natural " << k << ", kernel " << n;
-      }
-      ASSERT_EQ(blocks[b].nonzeroZigzag, want.nonzeroZigzag) << "block " << b << ", kernel " << n;
-      ASSERT_EQ(blocks[b].dc, want.dc) << "block " << b << ", kernel " << n;
+      ToQuantizedBlock(expected[b], form, want);
+      ASSERT_EQ(QuantizedBlockDifference(blocks[b], want, form), "") << "block " << b << ", kernel " << n;
     }
   }
 }
 
 TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
   ExpectKernelsMatchReference(RandomBlocks(1 << 20, false, 11),
-                              [](const EncoderKernels& k) { return k.dctQuantize; });
+                              [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantize, k.blockForm}; });
 }
 
 TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPairs) {
   ExpectKernelsMatchReference(RandomBlocks(1 << 19, true, 12),
-                              [](const EncoderKernels& k) { return k.dctQuantizeWidened; });
+                              [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantizeWidened, k.blockForm}; });
 }
 
 // Every distinct band gather against the portable one on random rows, odd
@@ -430,11 +427,9 @@ int32_t RandomMagnitude(Coefficients kind, std::mt19937& random) {
   return 1;
 }
 
-void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, CoefficientBlock zigzag,
-                            QuantizedBlock& block) {
+void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, CoefficientBlock zigzag) {
   if (kind == Coefficients::kEdges) {
     EdgeCoefficients(random, zigzag);
-    ToQuantizedBlock(zigzag, block);
     return;
   }
   const int density = static_cast<int>(random() % 5);
@@ -463,7 +458,6 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
     }
     zigzag[i] = static_cast<int16_t>(value);
   }
-  ToQuantizedBlock(zigzag, block);
 }
 
 // Random MCUs through the reference block coder and through the scan coder,
@@ -475,12 +469,8 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
        {Coefficients::kMixed, Coefficients::kAllOnes, Coefficients::kSparse, Coefficients::kEdges}) {
     for (int32_t mcus : {1, 7, 9, 3000}) {
       std::mt19937 random(5 + static_cast<uint32_t>(mcus) + 1000 * static_cast<uint32_t>(kind));
-      std::vector<QuantizedBlock> blocks[3];
       std::vector<CoefficientBlock> zigzag(3 * static_cast<size_t>(mcus));
-      for (int32_t b = 0; b < 3 * mcus; ++b) {
-        blocks[b % 3].emplace_back();
-        RandomCoefficientBlock(kind, random, zigzag[b], blocks[b % 3].back());
-      }
+      for (CoefficientBlock& block : zigzag) RandomCoefficientBlock(kind, random, block);
 
       JpegEncoderState reference;
       Bytes expected(static_cast<size_t>(mcus) * kMaxMcuBytes + kStreamHeaderBytes + kEoiBytes);
@@ -498,27 +488,35 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
       ASSERT_TRUE(expectedStream.ok());
       expected.resize(static_cast<size_t>(expectedStream.value));
 
-      JpegEncoderState state;
-      Bytes actual(expected.size() + kMaxMcuBytes, kGuard);
-      const int32_t capacity = static_cast<int32_t>(actual.size());
-      const int32_t start = BeginStream(state, actual.data(), 8, 8);
-      ScanCodeTables tables;
-      BuildScanCodeTables(state, tables);
-      ScanCursor cursor = StartScan(state, tables, actual.data(), start, capacity - kEoiBytes);
-      for (int32_t m = 0; m < mcus;) {
-        const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), mcus - m);
-        ASSERT_TRUE(EncodeQuantizedMcus(&blocks[0][m], &blocks[1][m], &blocks[2][m], count, cursor));
-        m += count;
+      for (BlockForm form : {BlockForm::kValues, BlockForm::kWithEntries}) {
+        std::vector<QuantizedBlock> blocks[3];
+        for (int32_t b = 0; b < 3 * mcus; ++b) {
+          blocks[b % 3].emplace_back();
+          ToQuantizedBlock(zigzag[b], form, blocks[b % 3].back());
+        }
+        JpegEncoderState state;
+        Bytes actual(expected.size() + kMaxMcuBytes, kGuard);
+        const int32_t capacity = static_cast<int32_t>(actual.size());
+        const int32_t start = BeginStream(state, actual.data(), 8, 8);
+        ScanCodeTables tables;
+        BuildScanCodeTables(state, tables);
+        ScanCursor cursor = StartScan(state, tables, form, actual.data(), start, capacity - kEoiBytes);
+        for (int32_t m = 0; m < mcus;) {
+          const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), mcus - m);
+          ASSERT_TRUE(EncodeQuantizedMcus(&blocks[0][m], &blocks[1][m], &blocks[2][m], count, cursor));
+          m += count;
+        }
+        FinishScan(state, cursor);
+        const Result<int32_t> actualStream = EndStream(state, actual.data(), cursor.position, capacity);
+        ASSERT_TRUE(actualStream.ok());
+        const int32_t actualLength = actualStream.value;
+        for (size_t i = static_cast<size_t>(actualLength); i < actual.size(); ++i) {
+          ASSERT_EQ(actual[i], kGuard) << "written behind the stream at " << i;
+        }
+        actual.resize(static_cast<size_t>(actualLength));
+        EXPECT_EQ(actual, expected) << "kind " << static_cast<int>(kind) << ", " << mcus << " MCUs, form "
+                                    << static_cast<int>(form);
       }
-      FinishScan(state, cursor);
-      const Result<int32_t> actualStream = EndStream(state, actual.data(), cursor.position, capacity);
-      ASSERT_TRUE(actualStream.ok());
-      const int32_t actualLength = actualStream.value;
-      for (size_t i = static_cast<size_t>(actualLength); i < actual.size(); ++i) {
-        ASSERT_EQ(actual[i], kGuard) << "written behind the stream at " << i;
-      }
-      actual.resize(static_cast<size_t>(actualLength));
-      EXPECT_EQ(actual, expected) << "kind " << static_cast<int>(kind) << ", " << mcus << " MCUs";
     }
   }
 }

@@ -4,7 +4,6 @@
 // which random pictures almost never show.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "jpegenc/encoder_kernels.h"
@@ -67,11 +66,9 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
       }
       QuantizedBlock block;
       kernel(samples, 1, f.chroma ? state.chromaDivisors : state.lumaDivisors, &block);
-      QuantizedBlock want;
-      ToQuantizedBlock(f.coefficients, want);
-      EXPECT_TRUE(std::equal(block.symbolBase, block.symbolBase + 64, want.symbolBase) &&
-                  std::equal(block.amplitude, block.amplitude + 64, want.amplitude) &&
-                  block.nonzeroZigzag == want.nonzeroZigzag && block.dc == want.dc)
+      std::vector<int16_t> zigzag(64);
+      for (int i = 0; i < 64; ++i) zigzag[i] = block.natural[naturalOfZigzag.index[i]];
+      EXPECT_EQ(zigzag, std::vector<int16_t>(f.coefficients, f.coefficients + 64))
           << "fixture " << index << ", level " << SimdLevelName(level);
       ++index;
     }

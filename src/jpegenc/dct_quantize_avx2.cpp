@@ -10,8 +10,8 @@
 
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 #include "jpegenc/aan_transform-inl.h"
-#include "jpegenc/quantized_block_store_avx2-inl.h"
 #include "jpegenc/single_precision_quantization.h"
+#include "jpegenc/zigzag_row_masks.h"
 
 namespace jpegzoom {
 namespace {
@@ -103,6 +103,23 @@ JPEGZOOM_KERNEL_TARGET inline void LoadColumns(const uint8_t* in, __m256* column
   }
 }
 
+JPEGZOOM_KERNEL_TARGET inline uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45, __m256i rows67) {
+  // Saturating packs keep every nonzero coefficient nonzero.
+  const __m256i zero = _mm256_setzero_si256();
+  const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_packs_epi16(rows01, rows23), zero)));
+  const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_packs_epi16(rows45, rows67), zero)));
+  const uint64_t nonzero = ~((static_cast<uint64_t>(high) << 32) | low);
+  // packs works per 128-bit lane: byte j of the mask covers row kRowOfByte[j].
+  constexpr int kRowOfByte[8] = {0, 2, 1, 3, 4, 6, 5, 7};
+  uint64_t zigzag = 0;
+  for (int j = 0; j < 8; ++j) {
+    zigzag |= zigzagRowMasks.bits[kRowOfByte[j]][(nonzero >> (8 * j)) & 0xFF];
+  }
+  return zigzag;
+}
+
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
 // - 16384: eight coefficients of one row as 32-bit integers.
 JPEGZOOM_KERNEL_TARGET inline __m256i QuantizeRowDouble(__m256 row, __m256d divisorsLow, __m256d divisorsHigh) {
@@ -191,7 +208,11 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     for (int32_t b = 0; b < chunk; ++b) {
       __m256i packed[4];
       QuantizeBlock8(rowPassed[b], narrowDivisors, wideDivisors, exactLanes, packed);
-      StoreQuantizedRowsAvx2(packed, blocks[first + b]);
+      QuantizedBlock& out = blocks[first + b];
+      for (int q = 0; q < 4; ++q) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);
+      }
+      out.nonzeroZigzag = NonzeroZigzagMask(packed[0], packed[1], packed[2], packed[3]);
     }
   }
 }

@@ -11,8 +11,8 @@
 
 #define JPEGZOOM_KERNEL_TARGET
 #include "jpegenc/aan_transform-inl.h"
-#include "jpegenc/quantized_block_store_neon-inl.h"
 #include "jpegenc/single_precision_quantization.h"
+#include "jpegenc/zigzag_row_masks.h"
 
 namespace jpegzoom {
 namespace {
@@ -171,6 +171,12 @@ inline void QuantizeRows(const Lanes8* d, const float32x4_t* narrowDivisors, con
   }
 }
 
+// Bit i set where coefficient i of the row is nonzero.
+inline uint32_t NonzeroBits(int16x8_t row) {
+  const uint16x8_t bits = {1, 2, 4, 8, 16, 32, 64, 128};
+  return vaddvq_u16(vandq_u16(vtstq_s16(row, row), bits));
+}
+
 template <AanInput kRowInput>
 void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisors,
                        QuantizedBlock* blocks) {
@@ -188,7 +194,13 @@ void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divis
 
     int16x8_t rows[8];
     QuantizeRows(d, narrowDivisors, wideDivisors, exactDc, rows);
-    StoreQuantizedRowsNeon(rows, blocks[b]);
+    QuantizedBlock& out = blocks[b];
+    uint64_t zigzag = 0;
+    for (int v = 0; v < 8; ++v) {
+      vst1q_s16(out.natural + 8 * v, rows[v]);
+      zigzag |= zigzagRowMasks.bits[v][NonzeroBits(rows[v])];
+    }
+    out.nonzeroZigzag = zigzag;
   }
 }
 

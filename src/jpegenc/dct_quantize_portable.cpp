@@ -13,7 +13,7 @@ void DctQuantizeBlocksPortable(const uint8_t* samples, int32_t count, const floa
     ForwardDctFloat(block);
     CoefficientBlock zigzag;
     QuantizeBlock(block, divisors, zigzag);
-    ToQuantizedBlock(zigzag, blocks[b]);
+    ToQuantizedBlock(zigzag, BlockForm::kValues, blocks[b]);
   }
 }
 

@@ -9,8 +9,8 @@
 
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("sse2")
 #include "jpegenc/aan_transform-inl.h"
-#include "jpegenc/quantized_block_store_sse2-inl.h"
 #include "jpegenc/single_precision_quantization.h"
+#include "jpegenc/zigzag_row_masks.h"
 
 namespace jpegzoom {
 namespace {
@@ -188,7 +188,25 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
 
     __m128i rows[8];
     QuantizeRows(d, narrowDivisors, wideDivisors, exactDc, rows);
-    StoreQuantizedRowsSse2(rows, blocks[b]);
+    QuantizedBlock& out = blocks[b];
+    __m128i zeros = _mm_setzero_si128();
+    uint64_t naturalZeros = 0;
+    for (int v = 0; v < 8; ++v) {
+      const __m128i row = rows[v];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.natural + 8 * v), row);
+      if (v % 2 == 0) {
+        zeros = row;
+      } else {
+        // Saturating packs keep every nonzero coefficient nonzero.
+        const __m128i bytes = _mm_packs_epi16(zeros, row);
+        const uint32_t bits = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        naturalZeros |= static_cast<uint64_t>(bits) << (16 * (v / 2));
+      }
+    }
+    uint64_t zigzag = 0;
+    for (int r = 0; r < 8; ++r) zigzag |= zigzagRowMasks.bits[r][(~naturalZeros >> (8 * r)) & 0xFF];
+    out.nonzeroZigzag = zigzag;
   }
 }
 

@@ -11,12 +11,15 @@
 namespace jpegzoom {
 
 // One block after transform and quantisation, in the form the fast entropy
-// coder reads: per coefficient, in natural order, what its symbol and its
-// amplitude bits need, worked out by the vector kernels so that the coder's
-// serial loop only forms the run and looks up the code; and a bit per zigzag
+// coder reads: the coefficients in natural order and a bit per zigzag
 // position (bit i set when the coefficient at zigzag position i is nonzero),
-// so that the coder jumps from one nonzero coefficient to the next.
+// so that the coder jumps from one nonzero coefficient to the next. Kernels
+// whose vector code makes them cheaply (BlockForm::kWithEntries) also store,
+// per coefficient, what the coder would otherwise look up in its tables, so
+// that its serial loop only forms the run and looks up the code.
 struct QuantizedBlock {
+  int16_t natural[64];
+  uint64_t nonzeroZigzag;
   // 16 x the coefficient's zigzag position + its category (bits of |value|),
   // + kNegativeSlot where it is negative: less 16 x (the previous nonzero
   // position + 1), the slot of its run/size symbol in SymbolCodes.
@@ -24,9 +27,9 @@ struct QuantizedBlock {
   // The value, less 1 where it is negative: its amplitude bits, and above
   // them, in a negative one, ones that the symbol's slot takes out.
   uint16_t amplitude[64];
-  uint64_t nonzeroZigzag;
-  int16_t dc;  // the quantised DC coefficient itself
 };
+
+enum class BlockForm { kValues, kWithEntries };
 
 // Entry i is the natural index of zigzag position i.
 inline constexpr struct NaturalOfZigzag {
@@ -46,18 +49,19 @@ inline constexpr struct SixteenTimesZigzag {
 } sixteenTimesZigzag;
 
 // The block of the 64 quantised coefficients in zigzag order (each below
-// 2048 in magnitude), as every kernel must store it.
-constexpr void ToQuantizedBlock(const int16_t* zigzag, QuantizedBlock& block) {
+// 2048 in magnitude), as every kernel of that form must store it (the
+// entries of kValues blocks are not written).
+constexpr void ToQuantizedBlock(const int16_t* zigzag, BlockForm form, QuantizedBlock& block) {
   block.nonzeroZigzag = 0;
-  block.dc = zigzag[0];
   for (int i = 0; i < 64; ++i) {
     const int32_t v = zigzag[i];
     const int32_t k = naturalOfZigzag.index[i];
-    const uint32_t negative = v < 0 ? kNegativeSlot : 0;
-    block.symbolBase[k] =
-        static_cast<uint16_t>(static_cast<uint32_t>(sixteenTimesZigzag.ofNatural[k]) + Category(zigzag[i]) + negative);
-    block.amplitude[k] = static_cast<uint16_t>(v + (v >> 31));
+    block.natural[k] = zigzag[i];
     if (v != 0) block.nonzeroZigzag |= uint64_t{1} << i;
+    if (form == BlockForm::kValues) continue;
+    block.symbolBase[k] =
+        static_cast<uint16_t>(sixteenTimesZigzag.ofNatural[k] + 16 + SlotLess16(v, Category(zigzag[i])));
+    block.amplitude[k] = AmplitudeEntry(v);
   }
 }
 
@@ -71,7 +75,8 @@ constexpr int32_t BlockSampleIndex(int32_t row, int32_t column) {
 
 // Transforms and quantises `count` blocks of 64 unsigned samples (each block
 // in BlockSampleIndex order, not yet level-shifted) with the given
-// natural-order divisor table.
+// natural-order divisor table. The AVX-512 kernels store BlockForm::kWithEntries,
+// the others kValues.
 using DctQuantizeBlocksFn = void (*)(const uint8_t* samples, int32_t count, const float* divisors,
                                      QuantizedBlock* blocks);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The last step of the AVX-512 transform kernels: a quantised block's
-// natural-order coefficients into the coder's form (quantized_block.h),
-// thirty-two at a time. Included by a kernel file after it defines
+// natural-order coefficients into the coder's form (quantized_block.h) with
+// its entries, thirty-two coefficients at a time. Included by a kernel file after it defines
 // JPEGZOOM_KERNEL_TARGET (AVX-512 F, VL, BW and DQ).
 #ifndef JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
 #define JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
@@ -32,7 +32,7 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i CategoriesAvx512(__m512i a
   return _mm512_max_epi16(high, low);
 }
 
-// Natural indices 32h to 32h + 31 of the block.
+// The entries of natural indices 32h to 32h + 31 of the block.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m512i natural, int h,
                                                                            QuantizedBlock& out) {
   const __m512i sign = _mm512_srai_epi16(natural, 15);
@@ -48,6 +48,8 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m51
 // leaves idle.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m512i natural0, __m512i natural1,
                                                                              QuantizedBlock& out) {
+  _mm512_storeu_si512(out.natural, natural0);
+  _mm512_storeu_si512(out.natural + 32, natural1);
   StoreCoefficientsAvx512(natural0, 0, out);
   StoreCoefficientsAvx512(natural1, 1, out);
   // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.
@@ -59,7 +61,6 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m
               zigzagRowMasks.bits[r + 4][(high >> (8 * r)) & 0xFF];
   }
   out.nonzeroZigzag = zigzag;
-  out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ constexpr ScanCodeTables MakeScanCodeTables() {
   for (int32_t v = -2048; v <= 2047; ++v) {
     const uint8_t category = Category(static_cast<int16_t>(v));
     tables.valueBits[v + 2048] = ValueBits(v, category);
+    tables.slotLess16[v + 2048] = SlotLess16(v, category);
+    tables.amplitude[v + 2048] = AmplitudeEntry(v);
   }
   HuffmanCode dc[12] = {};
   HuffmanCode ac[256] = {};

@@ -27,16 +27,28 @@ struct SymbolCodes {
   uint8_t totalLength[kNegativeSlot + 256];
 };
 
-// What the coder looks up beside the block: for every DC difference from
-// -2048 to 2047 (entry 2048 being 0) its category above kCategoryShift and
-// its amplitude bits below; and the symbol codes of each component.
+// What the coder looks up per value, for every value from -2048 to 2047
+// (entry 2048 being the value 0): for a DC difference, its category above
+// kCategoryShift and its amplitude bits below; for an AC value of a block
+// without entries, its symbol slot less 16 (category, + kNegativeSlot where
+// negative; the coder adds 16 times the step from the previous nonzero
+// coefficient) and its amplitude entry (quantized_block.h). And the symbol
+// codes of each component.
 struct ScanCodeTables {
   uint32_t valueBits[4096];
+  int16_t slotLess16[4096];
+  uint16_t amplitude[4096];
   SymbolCodes dcLuma;
   SymbolCodes acLuma;
   SymbolCodes dcChroma;
   SymbolCodes acChroma;
 };
+
+// The slotLess16 and amplitude entries of v, of the given category.
+constexpr int16_t SlotLess16(int32_t v, uint32_t category) {
+  return static_cast<int16_t>(static_cast<int32_t>(category) - 16 + (v < 0 ? static_cast<int32_t>(kNegativeSlot) : 0));
+}
+constexpr uint16_t AmplitudeEntry(int32_t v) { return static_cast<uint16_t>(v + (v >> 31)); }
 
 // The entry of valueBits for v, of the given category.
 constexpr uint32_t ValueBits(int32_t v, uint32_t category) {
