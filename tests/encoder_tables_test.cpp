@@ -137,8 +137,7 @@ TEST_F(EncoderTables, CompileTimeScanCodeTablesAreTheBuiltOnes) {
   BuildScanCodeTables(state, built);
   for (int32_t i = 0; i < 4096; ++i) {
     ASSERT_EQ(kScanCodeTables.valueBits[i], built.valueBits[i]) << "value " << i - 2048;
-    ASSERT_EQ(kScanCodeTables.slotLess16[i], built.slotLess16[i]) << "value " << i - 2048;
-    ASSERT_EQ(kScanCodeTables.amplitude[i], built.amplitude[i]) << "value " << i - 2048;
+    ASSERT_EQ(kScanCodeTables.categoryLess16[i], built.categoryLess16[i]) << "value " << i - 2048;
   }
   const struct {
     const char* name;

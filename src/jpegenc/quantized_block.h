@@ -24,8 +24,9 @@ struct QuantizedBlock {
   // + kNegativeSlot where it is negative: less 16 x (the previous nonzero
   // position + 1), the slot of its run/size symbol in SymbolCodes.
   uint16_t symbolBase[64];
-  // The value, less 1 where it is negative: its amplitude bits, and above
-  // them, in a negative one, ones that the symbol's slot takes out.
+  // The valueBits entry of a value v >= 0 (scan_code_tables.h); v - 1 of a
+  // negative one: its amplitude bits and ones above them, which the
+  // symbol's negative slot takes out.
   uint16_t amplitude[64];
 };
 
@@ -59,9 +60,10 @@ constexpr void ToQuantizedBlock(const int16_t* zigzag, BlockForm form, Quantized
     block.natural[k] = zigzag[i];
     if (v != 0) block.nonzeroZigzag |= uint64_t{1} << i;
     if (form == BlockForm::kValues) continue;
-    block.symbolBase[k] =
-        static_cast<uint16_t>(sixteenTimesZigzag.ofNatural[k] + 16 + SlotLess16(v, Category(zigzag[i])));
-    block.amplitude[k] = AmplitudeEntry(v);
+    const uint32_t category = Category(zigzag[i]);
+    block.symbolBase[k] = static_cast<uint16_t>(static_cast<uint32_t>(sixteenTimesZigzag.ofNatural[k]) +
+                                                category + (v < 0 ? kNegativeSlot : 0));
+    block.amplitude[k] = v < 0 ? static_cast<uint16_t>(v - 1) : ValueBits(v, category);
   }
 }
 

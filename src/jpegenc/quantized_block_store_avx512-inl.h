@@ -38,9 +38,13 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m51
   const __m512i sign = _mm512_srai_epi16(natural, 15);
   const __m512i base = _mm512_add_epi16(_mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h),
                                         _mm512_and_si512(sign, _mm512_set1_epi16(kNegativeSlot)));
-  _mm512_storeu_si512(out.symbolBase + 32 * h,
-                      _mm512_add_epi16(base, CategoriesAvx512(_mm512_abs_epi16(natural))));
-  _mm512_storeu_si512(out.amplitude + 32 * h, _mm512_add_epi16(natural, sign));
+  const __m512i category = CategoriesAvx512(_mm512_abs_epi16(natural));
+  _mm512_storeu_si512(out.symbolBase + 32 * h, _mm512_add_epi16(base, category));
+  // v - 1 | (the category above kCategoryShift where v >= 0).
+  constexpr int kOrWhereNotFirst = 0xAE;
+  _mm512_storeu_si512(out.amplitude + 32 * h,
+                      _mm512_ternarylogic_epi32(sign, _mm512_slli_epi16(category, kCategoryShift),
+                                                _mm512_add_epi16(natural, sign), kOrWhereNotFirst));
 }
 
 // The natural-order nonzero mask comes from one test per half block; the

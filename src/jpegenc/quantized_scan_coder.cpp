@@ -101,11 +101,17 @@ struct BitSink {
   }
 
   // The symbol in slot s of `codes` followed by the amplitude bits of a
-  // QuantizedBlock entry (0 for EOB and ZRL).
+  // valueBits or QuantizedBlock entry of its category (0 for EOB and ZRL).
   JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
     Put(codes.shiftedCode[s] ^ amplitude, codes.totalLength[s]);
   }
 };
+
+// The valueBits and categoryLess16 entries of a value, indexed by the value itself.
+inline const uint16_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
+inline const int8_t* CategoryLess16Of(const ScanCodeTables& tables) {
+  return tables.categoryLess16 + 2048;
+}
 
 // For zigzag position i, the natural index of its coefficient and
 // 16 x (i + 1), the latter a load in place of arithmetic: this loop has more
@@ -141,9 +147,9 @@ JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanC
     amplitude = block.amplitude[k];
   } else {
     // AC values lie within -1023..1023.
-    const int32_t value = block.natural[k] + 2048;
-    symbol = next + static_cast<uint64_t>(tables.slotLess16[value]) - before;
-    amplitude = tables.amplitude[value];
+    const int16_t value = block.natural[k];
+    symbol = next + static_cast<uint64_t>(CategoryLess16Of(tables)[value]) - before;
+    amplitude = ValueBitsOf(tables)[value];
   }
   before = next;
   if ((symbol & kLongRun) != 0) [[unlikely]] {
@@ -166,8 +172,8 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
   predictor = block.natural[0];
   // DC differences lie within -2047..2047.
-  const uint32_t dc = tables.valueBits[diff + 2048];
-  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc & kAmplitudeMask);
+  const uint32_t dc = ValueBitsOf(tables)[diff];
+  sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc);
 
   // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
   // the first AC one.

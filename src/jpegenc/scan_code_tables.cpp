@@ -11,8 +11,7 @@ constexpr ScanCodeTables MakeScanCodeTables() {
   for (int32_t v = -2048; v <= 2047; ++v) {
     const uint8_t category = Category(static_cast<int16_t>(v));
     tables.valueBits[v + 2048] = ValueBits(v, category);
-    tables.slotLess16[v + 2048] = SlotLess16(v, category);
-    tables.amplitude[v + 2048] = AmplitudeEntry(v);
+    tables.categoryLess16[v + 2048] = static_cast<int8_t>(category - 16);
   }
   HuffmanCode dc[12] = {};
   HuffmanCode ac[256] = {};

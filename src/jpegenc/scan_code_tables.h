@@ -9,51 +9,45 @@
 namespace jpegzoom {
 
 // Where the category of a value sits in its entry of ScanCodeTables, above
-// the amplitude bits.
-inline constexpr uint32_t kCategoryShift = 16;
-inline constexpr uint32_t kAmplitudeMask = (uint32_t{1} << kCategoryShift) - 1;
+// the amplitude bits (AC amplitudes have up to 10 bits, DC ones 11), so that
+// an entry fits 16 bits.
+inline constexpr uint32_t kCategoryShift = 12;
 
 // Slot s + kNegativeSlot holds symbol s for a negative value.
 inline constexpr uint32_t kNegativeSlot = 1024;
 
 // The Huffman code of every symbol of one table with room made for its
 // amplitude bits: for a symbol of category s (its low four bits), the code
-// shifted left by s, and the code length plus s. The amplitude bits of a
-// negative value come as v - 1 in 16 bits, ones above its low s bits; the
-// negative slot holds those ones as well, and the xor of the two takes them
-// out (for a value v > 0 the xor is an or).
+// shifted left by s, xor s above kCategoryShift (which the xor with a
+// valueBits entry of that category takes out again), and the code length
+// plus s. The negative slot serves the entries of QuantizedBlock, where a
+// negative value's amplitude bits come as v - 1 in 16 bits, ones above its
+// low s bits: it holds those ones in place of the category, and the xor
+// takes them out.
 struct SymbolCodes {
   uint32_t shiftedCode[kNegativeSlot + 256];
   uint8_t totalLength[kNegativeSlot + 256];
 };
 
-// What the coder looks up per value, for every value from -2048 to 2047
-// (entry 2048 being the value 0): for a DC difference, its category above
-// kCategoryShift and its amplitude bits below; for an AC value of a block
-// without entries, its symbol slot less 16 (category, + kNegativeSlot where
-// negative; the coder adds 16 times the step from the previous nonzero
-// coefficient) and its amplitude entry (quantized_block.h). And the symbol
-// codes of each component.
+// Everything the coder looks up per value: for every value from -2048 to
+// 2047 (entry 2048 being the value 0) its category above kCategoryShift and
+// its amplitude bits below; the category less 16 on its own (the coder adds
+// 16 times the step from the previous nonzero coefficient to get the symbol,
+// and a load costs it less than taking the category out of the entry); and
+// the symbol codes of each component.
 struct ScanCodeTables {
-  uint32_t valueBits[4096];
-  int16_t slotLess16[4096];
-  uint16_t amplitude[4096];
+  uint16_t valueBits[4096];
+  int8_t categoryLess16[4096];
   SymbolCodes dcLuma;
   SymbolCodes acLuma;
   SymbolCodes dcChroma;
   SymbolCodes acChroma;
 };
 
-// The slotLess16 and amplitude entries of v, of the given category.
-constexpr int16_t SlotLess16(int32_t v, uint32_t category) {
-  return static_cast<int16_t>(static_cast<int32_t>(category) - 16 + (v < 0 ? static_cast<int32_t>(kNegativeSlot) : 0));
-}
-constexpr uint16_t AmplitudeEntry(int32_t v) { return static_cast<uint16_t>(v + (v >> 31)); }
-
 // The entry of valueBits for v, of the given category.
-constexpr uint32_t ValueBits(int32_t v, uint32_t category) {
+constexpr uint16_t ValueBits(int32_t v, uint32_t category) {
   const uint32_t amplitude = static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << category) - 1);
-  return category << kCategoryShift | amplitude;
+  return static_cast<uint16_t>(category << kCategoryShift | amplitude);
 }
 
 // The symbol codes of a table of `count` Huffman codes.
@@ -64,7 +58,7 @@ constexpr void BuildSymbolCodes(const HuffmanCode* codes, int32_t count, SymbolC
     const HuffmanCode code = symbol < count ? codes[symbol] : HuffmanCode{0, 0};
     const uint32_t shifted = static_cast<uint32_t>(code.code) << category;
     const uint8_t length = static_cast<uint8_t>(code.length + category);
-    symbols.shiftedCode[symbol] = shifted;
+    symbols.shiftedCode[symbol] = shifted ^ (category << kCategoryShift);
     symbols.totalLength[symbol] = length;
     symbols.shiftedCode[kNegativeSlot + symbol] = shifted ^ ((0xFFFFu << category) & 0xFFFFu);
     symbols.totalLength[kNegativeSlot + symbol] = length;
