@@ -8,20 +8,20 @@
 
 namespace jpegzoom {
 
-// The first field in which a kernel's block of the given form differs from
-// the expected one, or "": the coefficients and the mask, and the entries of
-// that form.
+// The first field of the given form in which a kernel's block differs from
+// the expected one, or "".
 inline std::string QuantizedBlockDifference(const QuantizedBlock& actual, const QuantizedBlock& expected,
                                             BlockForm form) {
-  for (int k = 0; k < 64; ++k) {
-    if (actual.natural[k] != expected.natural[k]) return "coefficient " + std::to_string(k);
-  }
   if (actual.nonzeroZigzag != expected.nonzeroZigzag) return "nonzero mask";
-  if (form == BlockForm::kValues) return "";
   for (int k = 0; k < 64; ++k) {
+    if (form == BlockForm::kValues) {
+      if (actual.natural[k] != expected.natural[k]) return "coefficient " + std::to_string(k);
+      continue;
+    }
     if (actual.symbolBase[k] != expected.symbolBase[k]) return "symbol base " + std::to_string(k);
     if (actual.amplitude[k] != expected.amplitude[k]) return "amplitude " + std::to_string(k);
   }
+  if (form == BlockForm::kWithEntries && actual.dc != expected.dc) return "DC";
   return "";
 }
 

@@ -18,16 +18,20 @@ namespace jpegzoom {
 // per coefficient, what the coder would otherwise look up in its tables, so
 // that its serial loop only forms the run and looks up the code.
 struct QuantizedBlock {
-  int16_t natural[64];
-  uint64_t nonzeroZigzag;
-  // 16 x the coefficient's zigzag position + its category (bits of |value|),
-  // + kNegativeSlot where it is negative: less 16 x (the previous nonzero
-  // position + 1), the slot of its run/size symbol in SymbolCodes.
-  uint16_t symbolBase[64];
-  // The valueBits entry of a value v >= 0 (scan_code_tables.h); v - 1 of a
-  // negative one: its amplitude bits and ones above them, which the
-  // symbol's negative slot takes out.
+  union {
+    int16_t natural[64];  // BlockForm::kValues
+    // BlockForm::kWithEntries: 16 x the coefficient's zigzag position + its
+    // category (bits of |value|), + kNegativeSlot where it is negative: less
+    // 16 x (the previous nonzero position + 1), the slot of its run/size
+    // symbol in SymbolCodes.
+    uint16_t symbolBase[64];
+  };
+  // BlockForm::kWithEntries: the valueBits entry of a value v >= 0
+  // (scan_code_tables.h); v - 1 of a negative one: its amplitude bits and
+  // ones above them, which the symbol's negative slot takes out.
   uint16_t amplitude[64];
+  uint64_t nonzeroZigzag;
+  int16_t dc;  // BlockForm::kWithEntries: the DC coefficient, natural[0] of kValues
 };
 
 enum class BlockForm { kValues, kWithEntries };
@@ -50,16 +54,21 @@ inline constexpr struct SixteenTimesZigzag {
 } sixteenTimesZigzag;
 
 // The block of the 64 quantised coefficients in zigzag order (each below
-// 2048 in magnitude), as every kernel of that form must store it (the
-// entries of kValues blocks are not written).
+// 2048 in magnitude), as every kernel of that form must store it (only the
+// fields of that form are written).
 constexpr void ToQuantizedBlock(const int16_t* zigzag, BlockForm form, QuantizedBlock& block) {
   block.nonzeroZigzag = 0;
   for (int i = 0; i < 64; ++i) {
+    if (zigzag[i] != 0) block.nonzeroZigzag |= uint64_t{1} << i;
+  }
+  if (form == BlockForm::kValues) {
+    for (int i = 0; i < 64; ++i) block.natural[naturalOfZigzag.index[i]] = zigzag[i];
+    return;
+  }
+  block.dc = zigzag[0];
+  for (int i = 0; i < 64; ++i) {
     const int32_t v = zigzag[i];
     const int32_t k = naturalOfZigzag.index[i];
-    block.natural[k] = zigzag[i];
-    if (v != 0) block.nonzeroZigzag |= uint64_t{1} << i;
-    if (form == BlockForm::kValues) continue;
     const uint32_t category = Category(zigzag[i]);
     block.symbolBase[k] = static_cast<uint16_t>(static_cast<uint32_t>(sixteenTimesZigzag.ofNatural[k]) +
                                                 category + (v < 0 ? kNegativeSlot : 0));

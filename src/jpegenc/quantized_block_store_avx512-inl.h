@@ -52,8 +52,7 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m51
 // leaves idle.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m512i natural0, __m512i natural1,
                                                                              QuantizedBlock& out) {
-  _mm512_storeu_si512(out.natural, natural0);
-  _mm512_storeu_si512(out.natural + 32, natural1);
+  out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
   StoreCoefficientsAvx512(natural0, 0, out);
   StoreCoefficientsAvx512(natural1, 1, out);
   // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.

@@ -169,8 +169,9 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
                                                  const SymbolCodes& acCodes, int16_t& predictor,
                                                  BitSink& blockSink) {
   BitSink sink = blockSink;
-  const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
-  predictor = block.natural[0];
+  const int16_t dcValue = kForm == BlockForm::kWithEntries ? block.dc : block.natural[0];
+  const int16_t diff = static_cast<int16_t>(dcValue - predictor);
+  predictor = dcValue;
   // DC differences lie within -2047..2047.
   const uint32_t dc = ValueBitsOf(tables)[diff];
   sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc);
