@@ -14,7 +14,7 @@ namespace jpegzoom {
 // coder reads: the coefficients in natural order and a bit per zigzag
 // position (bit i set when the coefficient at zigzag position i is nonzero),
 // so that the coder jumps from one nonzero coefficient to the next. Kernels
-// whose vector code makes them cheaply (BlockForm::kWithEntries) also store,
+// whose vector code makes it cheap (BlockForm::kWithEntries) store instead,
 // per coefficient, what the coder would otherwise look up in its tables, so
 // that its serial loop only forms the run and looks up the code.
 struct QuantizedBlock {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The last step of the AVX-512 transform kernels: a quantised block's
-// natural-order coefficients into the coder's form (quantized_block.h) with
-// its entries, thirty-two coefficients at a time. Included by a kernel file after it defines
-// JPEGZOOM_KERNEL_TARGET (AVX-512 F, VL, BW and DQ).
+// natural-order coefficients into the coder's entries (BlockForm::kWithEntries
+// in quantized_block.h), thirty-two coefficients at a time. Included by a
+// kernel file after it defines JPEGZOOM_KERNEL_TARGET (AVX-512 F, VL, BW, DQ).
 #ifndef JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
 #define JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
 
@@ -33,18 +33,19 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i CategoriesAvx512(__m512i a
 }
 
 // The entries of natural indices 32h to 32h + 31 of the block.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m512i natural, int h,
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreEntriesAvx512(__m512i natural, int h,
                                                                            QuantizedBlock& out) {
   const __m512i sign = _mm512_srai_epi16(natural, 15);
   const __m512i base = _mm512_add_epi16(_mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h),
                                         _mm512_and_si512(sign, _mm512_set1_epi16(kNegativeSlot)));
   const __m512i category = CategoriesAvx512(_mm512_abs_epi16(natural));
   _mm512_storeu_si512(out.symbolBase + 32 * h, _mm512_add_epi16(base, category));
-  // v - 1 | (the category above kCategoryShift where v >= 0).
-  constexpr int kOrWhereNotFirst = 0xAE;
+  // (v - 1 when negative, else v) | (the category above kCategoryShift unless
+  // negative), one ternary logic.
+  constexpr int kThirdOrSecondUnlessFirst = 0xAE;
   _mm512_storeu_si512(out.amplitude + 32 * h,
                       _mm512_ternarylogic_epi32(sign, _mm512_slli_epi16(category, kCategoryShift),
-                                                _mm512_add_epi16(natural, sign), kOrWhereNotFirst));
+                                                _mm512_add_epi16(natural, sign), kThirdOrSecondUnlessFirst));
 }
 
 // The natural-order nonzero mask comes from one test per half block; the
@@ -53,8 +54,8 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreCoefficientsAvx512(__m51
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m512i natural0, __m512i natural1,
                                                                              QuantizedBlock& out) {
   out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
-  StoreCoefficientsAvx512(natural0, 0, out);
-  StoreCoefficientsAvx512(natural1, 1, out);
+  StoreEntriesAvx512(natural0, 0, out);
+  StoreEntriesAvx512(natural1, 1, out);
   // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.
   const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(natural0, natural0));
   const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(natural1, natural1));
