@@ -198,7 +198,8 @@ struct ZigzagBlock {
 };
 struct Coefficients {
   std::vector<ZigzagBlock> zigzag[3];
-  std::vector<QuantizedBlock> fast[3];
+  std::vector<QuantizedBlock> fast[3];         // BlockForm::kValues
+  std::vector<QuantizedBlock> withEntries[3];  // BlockForm::kWithEntries
   int32_t blocks;
 };
 
@@ -216,6 +217,10 @@ Coefficients Quantize(const BlockSamples& samples) {
       for (int i = 0; i < 64; ++i) {
         out.zigzag[c][b].values[i] = out.fast[c][b].natural[naturalOfZigzag.index[i]];
       }
+    }
+    out.withEntries[c].resize(static_cast<size_t>(samples.blocks));
+    for (int32_t b = 0; b < samples.blocks; ++b) {
+      ToQuantizedBlock(out.zigzag[c][b].values, BlockForm::kWithEntries, out.withEntries[c][b]);
     }
   }
   return out;
@@ -285,12 +290,14 @@ void BM_Fast_EntropyCode(benchmark::State& state) {
   BuildScanCodeTables(Tables(), codeTables);
   Bytes output(static_cast<size_t>(MaxStreamBytes(Width(state), Height(state))));
   int32_t position = 0;
+  const BlockForm form = state.range(3) != 0 ? BlockForm::kWithEntries : BlockForm::kValues;
+  const std::vector<QuantizedBlock>* blocks =
+      form == BlockForm::kWithEntries ? coefficients.withEntries : coefficients.fast;
   for (auto _ : state) {
     JpegEncoderState& tables = Tables();
-    ScanCursor cursor = StartScan(tables, codeTables, output.data(), kStreamHeaderBytes,
+    ScanCursor cursor = StartScan(tables, codeTables, form, output.data(), kStreamHeaderBytes,
                                   static_cast<int32_t>(output.size()));
-    EncodeQuantizedMcus(coefficients.fast[0].data(), coefficients.fast[1].data(),
-                        coefficients.fast[2].data(), coefficients.blocks, cursor);
+    EncodeQuantizedMcus(blocks[0].data(), blocks[1].data(), blocks[2].data(), coefficients.blocks, cursor);
     FinishScan(tables, cursor);
     position = cursor.position;
     benchmark::DoNotOptimize(output.data());
@@ -364,6 +371,18 @@ void Sizes(benchmark::internal::Benchmark* bench) {
   }
 }
 
+// With the blocks in either form (BlockForm: 0 values, 1 with entries).
+void SizesAndForms(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"w", "h", "noise", "entries"})->Unit(benchmark::kMillisecond);
+  for (int entries : {0, 1}) {
+    for (int noise : {0, 1}) {
+      for (const auto& size : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        bench->Args({size.first, size.second, noise, entries});
+      }
+    }
+  }
+}
+
 void SizesAndLevels(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"w", "h", "noise", "level"})->Unit(benchmark::kMillisecond);
   // The index of each level of the kernel table that this CPU runs.
@@ -382,7 +401,7 @@ BENCHMARK(BM_Fast_GatherBands)->Apply(Sizes);
 BENCHMARK(BM_Reference_DctQuantize)->Apply(Sizes);
 BENCHMARK(BM_Fast_DctQuantize)->Apply(Sizes);
 BENCHMARK(BM_Reference_EntropyCode)->Apply(Sizes);
-BENCHMARK(BM_Fast_EntropyCode)->Apply(Sizes);
+BENCHMARK(BM_Fast_EntropyCode)->Apply(SizesAndForms);
 BENCHMARK(BM_Reference_WholeEncode)->Apply(Sizes);
 BENCHMARK(BM_Fast_WholeEncode)->Apply(SizesAndLevels);
 BENCHMARK(BM_Peer_LibjpegFloatEncode)->Apply(Sizes);

@@ -148,11 +148,9 @@ TEST_F(EncoderTables, CompileTimeScanCodeTablesAreTheBuiltOnes) {
                 {"DC chroma", kScanCodeTables.dcChroma, built.dcChroma},
                 {"AC chroma", kScanCodeTables.acChroma, built.acChroma}};
   for (const auto& t : tables) {
-    for (int32_t symbol = 0; symbol < 256; ++symbol) {
-      ASSERT_EQ(t.fixed.shiftedCode[symbol], t.reference.shiftedCode[symbol])
-          << t.name << " symbol " << symbol;
-      ASSERT_EQ(t.fixed.totalLength[symbol], t.reference.totalLength[symbol])
-          << t.name << " symbol " << symbol;
+    for (uint32_t slot = 0; slot < kNegativeSlot + 256; ++slot) {
+      ASSERT_EQ(t.fixed.shiftedCode[slot], t.reference.shiftedCode[slot]) << t.name << " slot " << slot;
+      ASSERT_EQ(t.fixed.totalLength[slot], t.reference.totalLength[slot]) << t.name << " slot " << slot;
     }
   }
 }

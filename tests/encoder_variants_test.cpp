@@ -26,6 +26,7 @@
 #include "reference/reference_frame_pipeline.h"
 #include "reference/scan_encoder.h"
 #include "reference/split_yuy2_to_planar422.h"
+#include "quantized_block_difference.h"
 #include "simd_levels.h"
 
 namespace jpegzoom {
@@ -269,7 +270,8 @@ Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
   std::mt19937 random(seed);
   Bytes samples(64 * static_cast<size_t>(count));
   for (int32_t b = 0; b < count; ++b) {
-    const int kind = b % 4;
+    const int kind = b % 5;
+    constexpr int kFlat[] = {128, 0, 255};
     const int base = static_cast<int>(random() % 256);
     for (int k = 0; k < 64; ++k) {
       int value = 0;
@@ -278,6 +280,7 @@ Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
         case 1: value = (random() % 2) ? 255 : 0; break;                       // extremes
         case 2: value = base + (k % 8) * 3 - (k / 8) * 2 + static_cast<int>(random() % 5); break;
         case 3: value = ((k % 8) + (k / 8)) % 2 ? base : 255 - base; break;   // checkerboard
+        case 4: value = kFlat[(b / 5) % 3]; break;  // no AC; all zero; the extreme DCs
       }
       uint8_t& sample = samples[64 * static_cast<size_t>(b) + k];
       sample = pairs && k % 2 == 1 ? samples[64 * static_cast<size_t>(b) + k - 1]
@@ -287,11 +290,13 @@ Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
   return samples;
 }
 
+using KernelAndForm = std::pair<DctQuantizeBlocksFn, BlockForm>;
+
 // The blocks through every distinct kernel that `pick` chooses from a level,
 // against ForwardDctFloat + QuantizeBlock; the first half of the blocks is
 // luma, the second chroma.
 void ExpectKernelsMatchReference(const Bytes& samples,
-                                 DctQuantizeBlocksFn (*pick)(const EncoderKernels&)) {
+                                 KernelAndForm (*pick)(const EncoderKernels&)) {
   const int32_t count = static_cast<int32_t>(samples.size() / 64);
   JpegEncoderState state;
   Bytes headers(kStreamHeaderBytes);
@@ -318,8 +323,9 @@ void ExpectKernelsMatchReference(const Bytes& samples,
   }
   // Ties of the whole-number coefficients that single precision settles.
   EXPECT_GT(exactTies, 0);
-  const std::vector<DctQuantizeBlocksFn> kernels = DistinctKernels(pick);
+  const auto kernels = DistinctKernels(pick);
   for (size_t n = 0; n < kernels.size(); ++n) {
+    const auto [kernel, form] = kernels[n];
     std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
     // In each half, calls of every length from 1 to a few chunks of blocks,
     // odd ones included, then the rest in one call.
@@ -327,30 +333,26 @@ void ExpectKernelsMatchReference(const Bytes& samples,
       const int32_t end = table == 0 ? half : count;
       for (int32_t first = table == 0 ? 0 : half, length = 1; first < end; first += length, ++length) {
         if (length > 40 || first + length > end) length = end - first;
-        kernels[n](kernelSamples.data() + 64 * static_cast<size_t>(first), length, divisorTables[table],
-                   blocks.data() + first);
+        kernel(kernelSamples.data() + 64 * static_cast<size_t>(first), length, divisorTables[table],
+               blocks.data() + first);
       }
     }
     for (int32_t b = 0; b < count; ++b) {
-      uint64_t mask = 0;
-      for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(blocks[b].natural[naturalOfZigzag.index[i]], expected[b][i])
-            << "block " << b << ", zigzag " << i << ", kernel " << n;
-        if (expected[b][i] != 0) mask |= uint64_t{1} << i;
-      }
-      ASSERT_EQ(blocks[b].nonzeroZigzag, mask) << "block " << b << ", kernel " << n;
+      QuantizedBlock want;
+      ToQuantizedBlock(expected[b], form, want);
+      ASSERT_EQ(QuantizedBlockDifference(blocks[b], want, form), "") << "block " << b << ", kernel " << n;
     }
   }
 }
 
 TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
   ExpectKernelsMatchReference(RandomBlocks(1 << 20, false, 11),
-                              [](const EncoderKernels& k) { return k.dctQuantize; });
+                              [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantize, k.blockForm}; });
 }
 
 TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPairs) {
   ExpectKernelsMatchReference(RandomBlocks(1 << 19, true, 12),
-                              [](const EncoderKernels& k) { return k.dctQuantizeWidened; });
+                              [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantizeWidened, k.blockForm}; });
 }
 
 // Every distinct band gather against the portable one on random rows, odd
@@ -402,7 +404,30 @@ enum class Coefficients {
   kMixed,     // long zero runs (ZRL), a last coefficient at 63, the largest magnitudes
   kAllOnes,   // magnitudes 2^n - 1 and dense blocks: runs of 1-bits, many 0xFF bytes
   kSparse,    // a few small values per block, as natural pictures give
+  kEdges,     // DC differences at the category limits, empty blocks, the last coefficient
+              // alone, runs of 16, 61 and 62 zeros, every coefficient at the largest magnitude
 };
+
+// Blocks of Coefficients::kEdges.
+void EdgeCoefficients(std::mt19937& random, CoefficientBlock zigzag) {
+  // Differences of any two of these reach every category limit, 2^n - 1 and
+  // 2^n of either sign, up to +-2047.
+  constexpr int16_t kDc[] = {0, 1, -1, 2, -2, 3, 4, 7, 8, 255, 256, -511, 512, 1023, -1023, 1024};
+  zigzag[0] = kDc[random() % std::size(kDc)];
+  for (int i = 1; i < 64; ++i) zigzag[i] = 0;
+  const int16_t sign = random() % 2 ? 1 : -1;
+  switch (random() % 5) {
+    case 0: break;
+    case 1: zigzag[63] = static_cast<int16_t>(sign * (random() % 2 ? 1 : 1023)); break;
+    case 2:
+      for (int i = 1; i < 64; i += 17) zigzag[i] = static_cast<int16_t>(sign * (1 + static_cast<int>(random() % 1023)));
+      break;
+    case 3: zigzag[1] = sign; zigzag[63] = static_cast<int16_t>(-sign * 512); break;
+    case 4:
+      for (int i = 1; i < 64; ++i) zigzag[i] = static_cast<int16_t>(random() % 2 ? 1023 : -1023);
+      break;
+  }
+}
 
 int32_t RandomMagnitude(Coefficients kind, std::mt19937& random) {
   switch (kind) {
@@ -412,14 +437,18 @@ int32_t RandomMagnitude(Coefficients kind, std::mt19937& random) {
       return (1 << (1 + random() % 10)) - 1;
     case Coefficients::kSparse:
       return 1 + static_cast<int32_t>(random() % 3);
+    case Coefficients::kEdges:
+      break;
   }
   return 1;
 }
 
-void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, CoefficientBlock zigzag,
-                            QuantizedBlock& block) {
+void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, CoefficientBlock zigzag) {
+  if (kind == Coefficients::kEdges) {
+    EdgeCoefficients(random, zigzag);
+    return;
+  }
   const int density = static_cast<int>(random() % 5);
-  block.nonzeroZigzag = 0;
   for (int i = 0; i < 64; ++i) {
     int32_t value = 0;
     bool keep = false;
@@ -433,6 +462,8 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
       case Coefficients::kSparse:
         keep = random() % (4 + 4 * static_cast<uint32_t>(i)) == 0;
         break;
+      case Coefficients::kEdges:
+        break;
     }
     if (i == 0) {
       value = kind == Coefficients::kAllOnes ? RandomMagnitude(kind, random) * (random() % 2 ? 1 : -1) / 2
@@ -442,8 +473,6 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
       value = (random() % 2) ? magnitude : -magnitude;
     }
     zigzag[i] = static_cast<int16_t>(value);
-    block.natural[naturalOfZigzag.index[i]] = static_cast<int16_t>(value);
-    if (value != 0) block.nonzeroZigzag |= uint64_t{1} << i;
   }
 }
 
@@ -452,15 +481,12 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
 // may land behind the stream.
 TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
   constexpr uint8_t kGuard = 0xA5;
-  for (Coefficients kind : {Coefficients::kMixed, Coefficients::kAllOnes, Coefficients::kSparse}) {
+  for (Coefficients kind :
+       {Coefficients::kMixed, Coefficients::kAllOnes, Coefficients::kSparse, Coefficients::kEdges}) {
     for (int32_t mcus : {1, 7, 9, 3000}) {
       std::mt19937 random(5 + static_cast<uint32_t>(mcus) + 1000 * static_cast<uint32_t>(kind));
-      std::vector<QuantizedBlock> blocks[3];
       std::vector<CoefficientBlock> zigzag(3 * static_cast<size_t>(mcus));
-      for (int32_t b = 0; b < 3 * mcus; ++b) {
-        blocks[b % 3].emplace_back();
-        RandomCoefficientBlock(kind, random, zigzag[b], blocks[b % 3].back());
-      }
+      for (CoefficientBlock& block : zigzag) RandomCoefficientBlock(kind, random, block);
 
       JpegEncoderState reference;
       Bytes expected(static_cast<size_t>(mcus) * kMaxMcuBytes + kStreamHeaderBytes + kEoiBytes);
@@ -478,27 +504,35 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
       ASSERT_TRUE(expectedStream.ok());
       expected.resize(static_cast<size_t>(expectedStream.value));
 
-      JpegEncoderState state;
-      Bytes actual(expected.size() + kMaxMcuBytes, kGuard);
-      const int32_t capacity = static_cast<int32_t>(actual.size());
-      const int32_t start = BeginStream(state, actual.data(), 8, 8);
-      ScanCodeTables tables;
-      BuildScanCodeTables(state, tables);
-      ScanCursor cursor = StartScan(state, tables, actual.data(), start, capacity - kEoiBytes);
-      for (int32_t m = 0; m < mcus;) {
-        const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), mcus - m);
-        ASSERT_TRUE(EncodeQuantizedMcus(&blocks[0][m], &blocks[1][m], &blocks[2][m], count, cursor));
-        m += count;
+      for (BlockForm form : {BlockForm::kValues, BlockForm::kWithEntries}) {
+        std::vector<QuantizedBlock> blocks[3];
+        for (int32_t b = 0; b < 3 * mcus; ++b) {
+          blocks[b % 3].emplace_back();
+          ToQuantizedBlock(zigzag[b], form, blocks[b % 3].back());
+        }
+        JpegEncoderState state;
+        Bytes actual(expected.size() + kMaxMcuBytes, kGuard);
+        const int32_t capacity = static_cast<int32_t>(actual.size());
+        const int32_t start = BeginStream(state, actual.data(), 8, 8);
+        ScanCodeTables tables;
+        BuildScanCodeTables(state, tables);
+        ScanCursor cursor = StartScan(state, tables, form, actual.data(), start, capacity - kEoiBytes);
+        for (int32_t m = 0; m < mcus;) {
+          const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), mcus - m);
+          ASSERT_TRUE(EncodeQuantizedMcus(&blocks[0][m], &blocks[1][m], &blocks[2][m], count, cursor));
+          m += count;
+        }
+        FinishScan(state, cursor);
+        const Result<int32_t> actualStream = EndStream(state, actual.data(), cursor.position, capacity);
+        ASSERT_TRUE(actualStream.ok());
+        const int32_t actualLength = actualStream.value;
+        for (size_t i = static_cast<size_t>(actualLength); i < actual.size(); ++i) {
+          ASSERT_EQ(actual[i], kGuard) << "written behind the stream at " << i;
+        }
+        actual.resize(static_cast<size_t>(actualLength));
+        EXPECT_EQ(actual, expected) << "kind " << static_cast<int>(kind) << ", " << mcus << " MCUs, form "
+                                    << static_cast<int>(form);
       }
-      FinishScan(state, cursor);
-      const Result<int32_t> actualStream = EndStream(state, actual.data(), cursor.position, capacity);
-      ASSERT_TRUE(actualStream.ok());
-      const int32_t actualLength = actualStream.value;
-      for (size_t i = static_cast<size_t>(actualLength); i < actual.size(); ++i) {
-        ASSERT_EQ(actual[i], kGuard) << "written behind the stream at " << i;
-      }
-      actual.resize(static_cast<size_t>(actualLength));
-      EXPECT_EQ(actual, expected) << "kind " << static_cast<int>(kind) << ", " << mcus << " MCUs";
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "jpegenc/jpeg_encoder_state.h"
 #include "reference/encoder_state_tables.h"
 #include "reference/zoom_yuy2_in_place.h"
+#include "quantized_block_difference.h"
 #include "simd_levels.h"
 #include "zoom/zoom_yuy2_fast.h"
 #include "zoom_api.h"
@@ -57,7 +58,7 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
   ResetEncoderState(state);
   BuildQuantAndCategoryTables(state);
   for (SimdLevel level : LevelsWithOwnKernels(SelectEncoderKernels)) {
-    const DctQuantizeBlocksFn kernel = SelectEncoderKernels(level).dctQuantize;
+    const EncoderKernels kernels = SelectEncoderKernels(level);
     int index = 0;
     for (const DctFixture& f : kDctFixtures) {
       uint8_t samples[64];
@@ -65,10 +66,10 @@ TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
         samples[BlockSampleIndex(k / 8, k % 8)] = static_cast<uint8_t>(f.samples[k] + 128);
       }
       QuantizedBlock block;
-      kernel(samples, 1, f.chroma ? state.chromaDivisors : state.lumaDivisors, &block);
-      std::vector<int16_t> zigzag(64);
-      for (int i = 0; i < 64; ++i) zigzag[i] = block.natural[naturalOfZigzag.index[i]];
-      EXPECT_EQ(zigzag, std::vector<int16_t>(f.coefficients, f.coefficients + 64))
+      kernels.dctQuantize(samples, 1, f.chroma ? state.chromaDivisors : state.lumaDivisors, &block);
+      QuantizedBlock want;
+      ToQuantizedBlock(f.coefficients, kernels.blockForm, want);
+      EXPECT_EQ(QuantizedBlockDifference(block, want, kernels.blockForm), "")
           << "fixture " << index << ", level " << SimdLevelName(level);
       ++index;
     }

@@ -22,8 +22,8 @@
 
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx512f,avx512vl,avx512bw,avx512dq")
 #include "jpegenc/aan_transform-inl.h"
+#include "jpegenc/quantized_block_store_avx512-inl.h"
 #include "jpegenc/single_precision_quantization.h"
-#include "jpegenc/zigzag_row_masks.h"
 
 namespace jpegzoom {
 namespace {
@@ -178,24 +178,6 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i PackRowPair(__m512i rowV, 
   return _mm512_permutex2var_epi16(rowV, words, rowNext);
 }
 
-// The natural-order nonzero mask comes from one test per half block; the
-// zigzag one from a look-up per row, on the scalar ports that the transform
-// leaves idle.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreBlock(__m512i natural0, __m512i natural1,
-                                                              QuantizedBlock& out) {
-  _mm512_storeu_si512(out.natural, natural0);
-  _mm512_storeu_si512(out.natural + 32, natural1);
-  // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.
-  const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(natural0, natural0));
-  const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(natural1, natural1));
-  uint64_t zigzag = 0;
-  for (int r = 0; r < 4; ++r) {
-    zigzag |= zigzagRowMasks.bits[r][(low >> (8 * r)) & 0xFF] |
-              zigzagRowMasks.bits[r + 4][(high >> (8 * r)) & 0xFF];
-  }
-  out.nonzeroZigzag = zigzag;
-}
-
 struct Divisors {
   __m512 narrow[8];   // row v of the table in both halves
   __m512d wide[8];    // row v in double
@@ -234,10 +216,10 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
   __m512i pairs[4];
   for (int v = 0; v < 8; v += 2) pairs[v / 2] = PackRowPair(rows[v], rows[v + 1]);
   // 128-bit lanes: pairs[i] holds (A row 2i, A row 2i+1, B row 2i, B row 2i+1).
-  StoreBlock(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0x44), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0x44),
-             a);
-  StoreBlock(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0xEE), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0xEE),
-             b);
+  StoreQuantizedBlockAvx512(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0x44), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0x44),
+                            a);
+  StoreQuantizedBlockAvx512(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0xEE), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0xEE),
+                            b);
 }
 
 template <AanInput kRowInput>

@@ -13,12 +13,7 @@ void DctQuantizeBlocksPortable(const uint8_t* samples, int32_t count, const floa
     ForwardDctFloat(block);
     CoefficientBlock zigzag;
     QuantizeBlock(block, divisors, zigzag);
-    QuantizedBlock& out = blocks[b];
-    out.nonzeroZigzag = 0;
-    for (int i = 0; i < 64; ++i) {
-      out.natural[naturalOfZigzag.index[i]] = zigzag[i];
-      if (zigzag[i] != 0) out.nonzeroZigzag |= uint64_t{1} << i;
-    }
+    ToQuantizedBlock(zigzag, BlockForm::kValues, blocks[b]);
   }
 }
 

@@ -14,6 +14,7 @@ struct EncoderKernels {
   GatherYuy2BandFn gatherBand;
   DctQuantizeBlocksFn dctQuantize;
   DctQuantizeBlocksFn dctQuantizeWidened;  // for the gathered chroma blocks
+  BlockForm blockForm;                      // what both store
   bool operator==(const EncoderKernels&) const = default;
 };
 

@@ -4,18 +4,37 @@
 
 #include <cstdint>
 
+#include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/jpeg_tables.h"
+#include "jpegenc/scan_code_tables.h"
 
 namespace jpegzoom {
 
 // One block after transform and quantisation, in the form the fast entropy
-// coder reads: coefficients in natural order and a bit per zigzag position
-// (bit i set when the coefficient at zigzag position i is nonzero), so that
-// the coder jumps from one nonzero coefficient to the next.
+// coder reads: the coefficients in natural order and a bit per zigzag
+// position (bit i set when the coefficient at zigzag position i is nonzero),
+// so that the coder jumps from one nonzero coefficient to the next. Kernels
+// whose vector code makes it cheap (BlockForm::kWithEntries) store instead,
+// per coefficient, what the coder would otherwise look up in its tables, so
+// that its serial loop only forms the run and looks up the code.
 struct QuantizedBlock {
-  int16_t natural[64];
+  union {
+    int16_t natural[64];  // BlockForm::kValues
+    // BlockForm::kWithEntries: 16 x the coefficient's zigzag position + its
+    // category (bits of |value|), + kNegativeSlot where it is negative: less
+    // 16 x (the previous nonzero position + 1), the slot of its run/size
+    // symbol in SymbolCodes.
+    uint16_t symbolBase[64];
+  };
+  // BlockForm::kWithEntries: the valueBits entry of a value v >= 0
+  // (scan_code_tables.h); v - 1 of a negative one: its amplitude bits and
+  // ones above them, which the symbol's negative slot takes out.
+  uint16_t amplitude[64];
   uint64_t nonzeroZigzag;
+  int16_t dc;  // BlockForm::kWithEntries: the DC coefficient, natural[0] of kValues
 };
+
+enum class BlockForm { kValues, kWithEntries };
 
 // Entry i is the natural index of zigzag position i.
 inline constexpr struct NaturalOfZigzag {
@@ -24,6 +43,38 @@ inline constexpr struct NaturalOfZigzag {
     for (int k = 0; k < 64; ++k) index[zigzagPosition[k]] = static_cast<uint8_t>(k);
   }
 } naturalOfZigzag;
+
+// Entry k is 16 x the zigzag position of natural index k: the symbol base of
+// a zero coefficient, to which the kernels add the category.
+inline constexpr struct SixteenTimesZigzag {
+  alignas(64) int16_t ofNatural[64];
+  constexpr SixteenTimesZigzag() : ofNatural() {
+    for (int k = 0; k < 64; ++k) ofNatural[k] = static_cast<int16_t>(16 * zigzagPosition[k]);
+  }
+} sixteenTimesZigzag;
+
+// The block of the 64 quantised coefficients in zigzag order (each below
+// 2048 in magnitude), as every kernel of that form must store it (only the
+// fields of that form are written).
+constexpr void ToQuantizedBlock(const int16_t* zigzag, BlockForm form, QuantizedBlock& block) {
+  block.nonzeroZigzag = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (zigzag[i] != 0) block.nonzeroZigzag |= uint64_t{1} << i;
+  }
+  if (form == BlockForm::kValues) {
+    for (int i = 0; i < 64; ++i) block.natural[naturalOfZigzag.index[i]] = zigzag[i];
+    return;
+  }
+  block.dc = zigzag[0];
+  for (int i = 0; i < 64; ++i) {
+    const int32_t v = zigzag[i];
+    const int32_t k = naturalOfZigzag.index[i];
+    const uint32_t category = Category(zigzag[i]);
+    block.symbolBase[k] = static_cast<uint16_t>(static_cast<uint32_t>(sixteenTimesZigzag.ofNatural[k]) +
+                                                category + (v < 0 ? kNegativeSlot : 0));
+    block.amplitude[k] = v < 0 ? static_cast<uint16_t>(v - 1) : ValueBits(v, category);
+  }
+}
 
 // The fast kernels keep a block's 64 samples as the left halves (columns 0-3)
 // of its eight rows, then the right halves: the four samples of a half row share
@@ -35,7 +86,8 @@ constexpr int32_t BlockSampleIndex(int32_t row, int32_t column) {
 
 // Transforms and quantises `count` blocks of 64 unsigned samples (each block
 // in BlockSampleIndex order, not yet level-shifted) with the given
-// natural-order divisor table.
+// natural-order divisor table. The AVX-512 kernels store BlockForm::kWithEntries,
+// the others kValues.
 using DctQuantizeBlocksFn = void (*)(const uint8_t* samples, int32_t count, const float* divisors,
                                      QuantizedBlock* blocks);
 

@@ -100,65 +100,78 @@ struct BitSink {
     count &= 7;
   }
 
-  // Symbol s of `codes` followed by the amplitude bits of `value`, a
-  // valueBits entry of s's category (0 for EOB and ZRL); the category bits of
-  // both cancel.
-  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t value) {
-    Put(codes.shiftedCode[s] ^ value, codes.totalLength[s]);
+  // The symbol in slot s of `codes` followed by the amplitude bits of a
+  // valueBits or QuantizedBlock entry of its category (0 for EOB and ZRL).
+  JPEGZOOM_ALWAYS_INLINE void PutSymbol(const SymbolCodes& codes, uint64_t s, uint32_t amplitude) {
+    Put(codes.shiftedCode[s] ^ amplitude, codes.totalLength[s]);
   }
 };
 
 // The valueBits and categoryLess16 entries of a value, indexed by the value itself.
-inline const uint32_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
+inline const uint16_t* ValueBitsOf(const ScanCodeTables& tables) { return tables.valueBits + 2048; }
 inline const int8_t* CategoryLess16Of(const ScanCodeTables& tables) {
   return tables.categoryLess16 + 2048;
 }
 
-// For zigzag position i, the natural index of its coefficient and 16 * i,
-// the latter a load in place of a shift: this loop has more room for loads
-// than for arithmetic.
+// For zigzag position i, the natural index of its coefficient and
+// 16 x (i + 1), the latter a load in place of arithmetic: this loop has more
+// room for loads than for arithmetic.
 inline constexpr struct ZigzagSteps {
   uint8_t natural[64];
-  uint16_t sixteenTimes[64];
-  constexpr ZigzagSteps() : natural(), sixteenTimes() {
+  uint16_t sixteenTimesNext[64];
+  constexpr ZigzagSteps() : natural(), sixteenTimesNext() {
     for (int i = 0; i < 64; ++i) {
       natural[i] = naturalOfZigzag.index[i];
-      sixteenTimes[i] = static_cast<uint16_t>(16 * i);
+      sixteenTimesNext[i] = static_cast<uint16_t>(16 * i + 16);
     }
   }
 } zigzagSteps;
 
 // Puts the AC symbol of the coefficient at zigzag position i, `before` being
-// 16 times the position of the previous nonzero one; leaves at most 33 bits
-// pending when it found at most 33.
+// 16 times the position after the previous nonzero one; leaves at most 33
+// bits pending when it found at most 33. The symbol base and the amplitude
+// come from the block's entries or, for blocks without them, from the tables.
+template <BlockForm kForm>
 JPEGZOOM_ALWAYS_INLINE void PutAcSymbol(const QuantizedBlock& block, const ScanCodeTables& tables,
                                         const SymbolCodes& acCodes, uint64_t i, uint64_t& before,
                                         BitSink& sink) {
-  // AC values lie within -1023..1023.
-  const int16_t value = block.natural[zigzagSteps.natural[i]];
-  const uint64_t position = zigzagSteps.sixteenTimes[i];
-  // 16 * run + category, which reaches 256 only for runs of 16 and more.
-  uint64_t symbol = position + static_cast<uint64_t>(CategoryLess16Of(tables)[value]) - before;
-  before = position;
-  const uint32_t entry = ValueBitsOf(tables)[value];
-  if (symbol >= 256) [[unlikely]] {
+  const uint64_t k = zigzagSteps.natural[i];
+  const uint64_t next = zigzagSteps.sixteenTimesNext[i];
+  // 16 * run + category, + kNegativeSlot for a negative value; the bits
+  // between them are set only by runs of 16 and more.
+  constexpr uint64_t kLongRun = kNegativeSlot - 256;
+  uint64_t symbol;
+  uint32_t amplitude;
+  if constexpr (kForm == BlockForm::kWithEntries) {
+    symbol = block.symbolBase[k] - before;
+    amplitude = block.amplitude[k];
+  } else {
+    // AC values lie within -1023..1023.
+    const int16_t value = block.natural[k];
+    symbol = next + static_cast<uint64_t>(CategoryLess16Of(tables)[value]) - before;
+    amplitude = ValueBitsOf(tables)[value];
+  }
+  before = next;
+  if ((symbol & kLongRun) != 0) [[unlikely]] {
     // Up to three ZRL codes of 11 bits: room made before and after them.
     sink.Flush();
-    for (; symbol >= 256; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
+    for (; (symbol & kLongRun) != 0; symbol -= 256) sink.PutSymbol(acCodes, 0xF0, 0);
     sink.Flush();
   }
-  sink.PutSymbol(acCodes, symbol, entry);
+  sink.PutSymbol(acCodes, symbol, amplitude);
 }
 
 // Works on a copy of the sink so that the bit state stays in registers.
+template <BlockForm kForm>
 JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
                                                  const ScanCodeTables& tables,
                                                  const SymbolCodes& dcCodes,
                                                  const SymbolCodes& acCodes, int16_t& predictor,
                                                  BitSink& blockSink) {
   BitSink sink = blockSink;
-  const int16_t diff = static_cast<int16_t>(block.natural[0] - predictor);
-  predictor = block.natural[0];
+  const int16_t dcValue = kForm == BlockForm::kWithEntries ? block.dc : block.natural[0];
+  const int16_t diff = static_cast<int16_t>(dcValue - predictor);
+  predictor = dcValue;
   // DC differences lie within -2047..2047.
   const uint32_t dc = ValueBitsOf(tables)[diff];
   sink.PutSymbol(dcCodes, dc >> kCategoryShift, dc);
@@ -166,51 +179,32 @@ JPEGZOOM_ALWAYS_INLINE void EncodeQuantizedBlock(const QuantizedBlock& block,
   // Two symbols between flushes: the DC symbol (22 bits at most) pairs with
   // the first AC one.
   uint64_t rest = block.nonzeroZigzag & ~uint64_t{1};
-  uint64_t before = 0;
+  uint64_t before = 16;
   while (rest != 0) {
-    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), before, sink);
+    PutAcSymbol<kForm>(block, tables, acCodes, LowestSetBit(rest), before, sink);
     rest &= rest - 1;
     sink.Flush();
     if (rest == 0) break;
-    PutAcSymbol(block, tables, acCodes, LowestSetBit(rest), before, sink);
+    PutAcSymbol<kForm>(block, tables, acCodes, LowestSetBit(rest), before, sink);
     rest &= rest - 1;
   }
-  if (before < 16 * 63) sink.PutSymbol(acCodes, 0, 0);
+  if (before < 16 * 64) sink.PutSymbol(acCodes, 0, 0);
   sink.Flush();
   blockSink = sink;
 }
 
-inline void EncodeMcu(const ScanCodeTables& tables, const QuantizedBlock& y,
-                      const QuantizedBlock& cb, const QuantizedBlock& cr, int16_t* predictors,
-                      BitSink& sink) {
-  EncodeQuantizedBlock(y, tables, tables.dcLuma, tables.acLuma, predictors[0], sink);
-  EncodeQuantizedBlock(cb, tables, tables.dcChroma, tables.acChroma, predictors[1], sink);
-  EncodeQuantizedBlock(cr, tables, tables.dcChroma, tables.acChroma, predictors[2], sink);
-}
-
-}  // namespace
-
-ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
-                     uint8_t* output, int32_t position, int32_t capacity) {
-  const int32_t pendingCount = 7 - state.bitPosition;
-  return ScanCursor{output,
-                    position,
-                    capacity,
-                    static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
-                    pendingCount,
-                    {0, 0, 0},
-                    &tables};
-}
-
-bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
-                         const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
+template <BlockForm kForm>
+bool EncodeMcus(const QuantizedBlock* y, const QuantizedBlock* cb, const QuantizedBlock* cr,
+                int32_t count, ScanCursor& cursor) {
   const ScanCodeTables& tables = *cursor.tables;
   uint8_t staging[kStagingBytes];
   BitSink sink{staging, cursor.pendingBits, static_cast<uint64_t>(cursor.pendingCount)};
   int16_t predictors[3] = {cursor.predictors[0], cursor.predictors[1], cursor.predictors[2]};
   int32_t position = cursor.position;
   for (int32_t k = 0; k < count && position >= 0; ++k) {
-    EncodeMcu(tables, y[k], cb[k], cr[k], predictors, sink);
+    EncodeQuantizedBlock<kForm>(y[k], tables, tables.dcLuma, tables.acLuma, predictors[0], sink);
+    EncodeQuantizedBlock<kForm>(cb[k], tables, tables.dcChroma, tables.acChroma, predictors[1], sink);
+    EncodeQuantizedBlock<kForm>(cr[k], tables, tables.dcChroma, tables.acChroma, predictors[2], sink);
     if (sink.at - staging > kStagingBytes - kMaxMcuDataBytes || k == count - 1) {
       position = PutStuffed(staging, static_cast<std::size_t>(sink.at - staging), cursor.output,
                             position, cursor.capacity);
@@ -223,6 +217,27 @@ bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
   cursor.pendingCount = static_cast<int32_t>(sink.count);
   for (int c = 0; c < 3; ++c) cursor.predictors[c] = predictors[c];
   return true;
+}
+
+}  // namespace
+
+ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables, BlockForm form,
+                     uint8_t* output, int32_t position, int32_t capacity) {
+  const int32_t pendingCount = 7 - state.bitPosition;
+  return ScanCursor{output,
+                    position,
+                    capacity,
+                    static_cast<uint64_t>(state.bitBuffer >> (state.bitPosition + 1)),
+                    pendingCount,
+                    {0, 0, 0},
+                    &tables,
+                    form};
+}
+
+bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,
+                         const QuantizedBlock* cr, int32_t count, ScanCursor& cursor) {
+  return cursor.form == BlockForm::kWithEntries ? EncodeMcus<BlockForm::kWithEntries>(y, cb, cr, count, cursor)
+                                                : EncodeMcus<BlockForm::kValues>(y, cb, cr, count, cursor);
 }
 
 void FinishScan(JpegEncoderState& state, ScanCursor& cursor) {

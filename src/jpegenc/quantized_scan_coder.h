@@ -21,10 +21,12 @@ struct ScanCursor {
   int32_t pendingCount;
   int16_t predictors[3];
   const ScanCodeTables* tables;
+  BlockForm form;  // of the blocks it is given
 };
 
-// Takes over the bit state of `state` (as the driver left it before the scan).
-ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables,
+// Takes over the bit state of `state` (as the driver left it before the scan),
+// for blocks of the given form.
+ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables, BlockForm form,
                      uint8_t* output, int32_t position, int32_t capacity);
 
 // Codes `count` MCUs, block k of y, cb and cr each, like EncodeBlock does.

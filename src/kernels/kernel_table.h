@@ -28,26 +28,27 @@ struct KernelTable {
 inline constexpr KernelTable kKernelTables[] = {
     {SimdLevel::kPortable, ZOOM_SIMD_PORTABLE,
      {ZoomRowScalar, {BlendRowHorizontallyScalar, BlendRowsVerticallyScalar}, nullptr},
-     {GatherYuy2BandPortable, DctQuantizeBlocksPortable, DctQuantizeBlocksPortable},
+     {GatherYuy2BandPortable, DctQuantizeBlocksPortable, DctQuantizeBlocksPortable, BlockForm::kValues},
      {InterleaveRowPortable, FillBlackPixelsScalar}},
 #if defined(JPEGZOOM_X86)
     {SimdLevel::kSse2, ZOOM_SIMD_SSE2,
      {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}, ZoomRowRunSse2},
-     {GatherYuy2BandSse2, DctQuantizeBlocksSse2, DctQuantizeWidenedBlocksSse2},
+     {GatherYuy2BandSse2, DctQuantizeBlocksSse2, DctQuantizeWidenedBlocksSse2, BlockForm::kValues},
      {InterleaveRowSse2, FillBlackPixelsSse2}},
     {SimdLevel::kAvx2, ZOOM_SIMD_AVX2,
      {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}, ZoomRowRunAvx2},
-     {GatherYuy2BandAvx2, DctQuantizeBlocksAvx2, DctQuantizeWidenedBlocksAvx2},
+     {GatherYuy2BandAvx2, DctQuantizeBlocksAvx2, DctQuantizeWidenedBlocksAvx2, BlockForm::kValues},
      {InterleaveRowSse2, FillBlackPixelsSse2}},
     {SimdLevel::kAvx512, ZOOM_SIMD_AVX512,
      {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
       ZoomRowRunAvx512},
-     {GatherYuy2BandAvx2, DctQuantizeBlocksAvx512, DctQuantizeWidenedBlocksAvx512},
+     {GatherYuy2BandAvx2, DctQuantizeBlocksAvx512, DctQuantizeWidenedBlocksAvx512,
+      BlockForm::kWithEntries},
      {InterleaveRowSse2, FillBlackPixelsSse2}},
 #elif defined(JPEGZOOM_ARM64)
     {SimdLevel::kNeon, ZOOM_SIMD_NEON,
      {ZoomRowNeon, {BlendRowHorizontallyNeon, BlendRowsVerticallyNeon}, ZoomRowRunNeon},
-     {GatherYuy2BandNeon, DctQuantizeBlocksNeon, DctQuantizeWidenedBlocksNeon},
+     {GatherYuy2BandNeon, DctQuantizeBlocksNeon, DctQuantizeWidenedBlocksNeon, BlockForm::kValues},
      {InterleaveRowNeon, FillBlackPixelsNeon}},
 #endif
 };

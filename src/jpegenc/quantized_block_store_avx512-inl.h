@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The last step of the AVX-512 transform kernels: a quantised block's
+// natural-order coefficients into the coder's entries (BlockForm::kWithEntries
+// in quantized_block.h), thirty-two coefficients at a time. Included by a
+// kernel file after it defines JPEGZOOM_KERNEL_TARGET (AVX-512 F, VL, BW, DQ).
+#ifndef JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
+#define JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
+
+#include "jpegenc/quantized_block.h"
+#include "jpegenc/zigzag_row_masks.h"
+#include "support/target_attributes.h"
+
+namespace jpegzoom {
+namespace {
+
+// The bits of each magnitude a (0 to 2047) from two look-ups: of a / 32 in a
+// table of 64 words (vpermt2w reads six index bits), of a % 32 in one of 32
+// (vpermw reads five); a / 32 > 0 outweighs the low bits.
+inline constexpr struct CategoryWords {
+  alignas(64) int16_t ofHigh[64];  // bit length of j, plus 5 for j > 0
+  alignas(64) int16_t ofLow[32];   // bit length of j
+  constexpr CategoryWords() : ofHigh(), ofLow() {
+    for (int j = 1; j < 64; ++j) ofHigh[j] = static_cast<int16_t>(5 + Category(static_cast<int16_t>(j)));
+    for (int j = 0; j < 32; ++j) ofLow[j] = static_cast<int16_t>(Category(static_cast<int16_t>(j)));
+  }
+} categoryWords;
+
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i CategoriesAvx512(__m512i a) {
+  const __m512i high = _mm512_permutex2var_epi16(_mm512_load_si512(categoryWords.ofHigh), _mm512_srli_epi16(a, 5),
+                                                 _mm512_load_si512(categoryWords.ofHigh + 32));
+  const __m512i low = _mm512_permutexvar_epi16(a, _mm512_load_si512(categoryWords.ofLow));
+  return _mm512_max_epi16(high, low);
+}
+
+// The entries of natural indices 32h to 32h + 31 of the block.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreEntriesAvx512(__m512i natural, int h,
+                                                                           QuantizedBlock& out) {
+  const __m512i sign = _mm512_srai_epi16(natural, 15);
+  const __m512i base = _mm512_add_epi16(_mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h),
+                                        _mm512_and_si512(sign, _mm512_set1_epi16(kNegativeSlot)));
+  const __m512i category = CategoriesAvx512(_mm512_abs_epi16(natural));
+  _mm512_storeu_si512(out.symbolBase + 32 * h, _mm512_add_epi16(base, category));
+  // (v - 1 when negative, else v) | (the category above kCategoryShift unless
+  // negative), one ternary logic.
+  constexpr int kThirdOrSecondUnlessFirst = 0xAE;
+  _mm512_storeu_si512(out.amplitude + 32 * h,
+                      _mm512_ternarylogic_epi32(sign, _mm512_slli_epi16(category, kCategoryShift),
+                                                _mm512_add_epi16(natural, sign), kThirdOrSecondUnlessFirst));
+}
+
+// The natural-order nonzero mask comes from one test per half block; the
+// zigzag one from a look-up per row, on the scalar ports that the transform
+// leaves idle.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m512i natural0, __m512i natural1,
+                                                                             QuantizedBlock& out) {
+  out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
+  StoreEntriesAvx512(natural0, 0, out);
+  StoreEntriesAvx512(natural1, 1, out);
+  // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.
+  const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(natural0, natural0));
+  const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(natural1, natural1));
+  uint64_t zigzag = 0;
+  for (int r = 0; r < 4; ++r) {
+    zigzag |= zigzagRowMasks.bits[r][(low >> (8 * r)) & 0xFF] |
+              zigzagRowMasks.bits[r + 4][(high >> (8 * r)) & 0xFF];
+  }
+  out.nonzeroZigzag = zigzag;
+}
+
+}  // namespace
+}  // namespace jpegzoom
+
+#endif
