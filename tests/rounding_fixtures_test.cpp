@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-
 #include <vector>
 
 #include "jpegenc/encoder_kernels.h"
