@@ -174,6 +174,16 @@ void BM_Fast_DctQuantize(benchmark::State& state) {
       Split(MakeFrame(Width(state), Height(state), Noise(state)), Width(state), Height(state)),
       Width(state), Height(state)));
   const EncoderKernels kernels = SelectEncoderKernels(DetectSimdLevel());
+  // The level's kernels of the form asked for: its own, or the values ones
+  // of a level that has both.
+  const BlockForm form = state.range(3) != 0 ? BlockForm::kWithEntries : BlockForm::kValues;
+  const bool values = form == BlockForm::kValues && kernels.dctQuantizeValues != nullptr;
+  if (form != kernels.blockForm && !values) {
+    state.SkipWithError("no transform kernel of that form at this level");
+    return;
+  }
+  const DctQuantizeBlocksFn lumaKernel = values ? kernels.dctQuantizeValues : kernels.dctQuantize;
+  const DctQuantizeBlocksFn chromaKernel = values ? kernels.dctQuantizeWidenedValues : kernels.dctQuantizeWidened;
   // One band at a time, as the encoder calls it, the widened chroma through
   // its own kernel.
   const int32_t columns = Width(state) / 8;
@@ -182,7 +192,7 @@ void BM_Fast_DctQuantize(benchmark::State& state) {
     for (const Bytes* plane : {&samples.y, &samples.cb, &samples.cr}) {
       const bool luma = plane == &samples.y;
       const float* divisors = luma ? tables.lumaDivisors : tables.chromaDivisors;
-      const DctQuantizeBlocksFn kernel = luma ? kernels.dctQuantize : kernels.dctQuantizeWidened;
+      const DctQuantizeBlocksFn kernel = luma ? lumaKernel : chromaKernel;
       for (int32_t b = 0; b < samples.blocks; b += columns) {
         kernel(plane->data() + 64 * static_cast<size_t>(b), columns, divisors, blocks.data());
         benchmark::ClobberMemory();
@@ -399,7 +409,7 @@ void SizesAndLevels(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_Reference_SplitWidenOrder)->Apply(Sizes);
 BENCHMARK(BM_Fast_GatherBands)->Apply(Sizes);
 BENCHMARK(BM_Reference_DctQuantize)->Apply(Sizes);
-BENCHMARK(BM_Fast_DctQuantize)->Apply(Sizes);
+BENCHMARK(BM_Fast_DctQuantize)->Apply(SizesAndForms);
 BENCHMARK(BM_Reference_EntropyCode)->Apply(Sizes);
 BENCHMARK(BM_Fast_EntropyCode)->Apply(SizesAndForms);
 BENCHMARK(BM_Reference_WholeEncode)->Apply(Sizes);

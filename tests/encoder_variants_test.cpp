@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "api/frame_pipeline.h"
+#include "jpegenc/band_block_form.h"
 #include "jpegenc/encoder_kernels.h"
 #include "jpegenc/forward_dct.h"
 #include "jpegenc/quantized_scan_coder.h"
@@ -49,11 +51,13 @@ auto DistinctKernels(Pick pick) {
   return kernels;
 }
 
-enum class Picture { kNoise, kNatural, kFlat, kSaturatedEdges };
+enum class Picture { kNoise, kNatural, kFlat, kSaturatedEdges, kFlatOverNoise, kNoiseOverFlat };
 
 // Noise is the entropy coder's worst case (long codes, many 0xFF bytes); the
 // natural picture mixes gradients, edges, texture and mild noise; saturated
-// edges give the largest coefficients.
+// edges give the largest coefficients. Flat over noise and the reverse switch
+// from the sparsest bands to the densest halfway down, and with them the block
+// form of the levels that have two.
 Bytes MakeFrame(Picture picture, int32_t width, int32_t height, uint32_t seed) {
   std::mt19937 random(seed);
   Bytes frame(2 * static_cast<size_t>(width) * height);
@@ -61,7 +65,11 @@ Bytes MakeFrame(Picture picture, int32_t width, int32_t height, uint32_t seed) {
     for (int32_t x = 0; x < 2 * width; ++x) {
       uint8_t& byte = frame[static_cast<size_t>(y) * 2 * width + x];
       const int32_t px = x / 2;
-      switch (picture) {
+      const bool top = y < height / 2;
+      const Picture part = picture == Picture::kFlatOverNoise   ? (top ? Picture::kFlat : Picture::kNoise)
+                           : picture == Picture::kNoiseOverFlat ? (top ? Picture::kNoise : Picture::kFlat)
+                                                                : picture;
+      switch (part) {
         case Picture::kNoise:
           byte = static_cast<uint8_t>(random());
           break;
@@ -78,6 +86,9 @@ Bytes MakeFrame(Picture picture, int32_t width, int32_t height, uint32_t seed) {
           break;
         case Picture::kSaturatedEdges:
           byte = (((px + y) / 3) % 2 == 0) ? 0 : 255;
+          break;
+        case Picture::kFlatOverNoise:
+        case Picture::kNoiseOverFlat:
           break;
       }
     }
@@ -129,8 +140,8 @@ TEST(FastEncoder, MatchesReferenceOverManySizesAndPictures) {
   const int32_t widths[] = {2, 4, 6, 8, 10, 14, 16, 18, 24, 30, 34, 62, 64, 66, 98, 126, 130, 200};
   const int32_t heights[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100};
   uint32_t seed = 1;
-  for (Picture picture : {Picture::kNoise, Picture::kNatural, Picture::kFlat,
-                          Picture::kSaturatedEdges}) {
+  for (Picture picture : {Picture::kNoise, Picture::kNatural, Picture::kFlat, Picture::kSaturatedEdges,
+                          Picture::kFlatOverNoise, Picture::kNoiseOverFlat}) {
     for (int32_t width : widths) {
       for (int32_t height : heights) {
         const Bytes frame = MakeFrame(picture, width, height, seed++);
@@ -291,12 +302,12 @@ Bytes RandomBlocks(int32_t count, bool pairs, uint32_t seed) {
 }
 
 using KernelAndForm = std::pair<DctQuantizeBlocksFn, BlockForm>;
+using KernelPick = KernelAndForm (*)(const EncoderKernels&);
 
-// The blocks through every distinct kernel that `pick` chooses from a level,
-// against ForwardDctFloat + QuantizeBlock; the first half of the blocks is
-// luma, the second chroma.
-void ExpectKernelsMatchReference(const Bytes& samples,
-                                 KernelAndForm (*pick)(const EncoderKernels&)) {
+// The blocks through every distinct kernel that a pick chooses from a level
+// (none where it gives null), against ForwardDctFloat + QuantizeBlock; the
+// first half of the blocks is luma, the second chroma.
+void ExpectKernelsMatchReference(const Bytes& samples, std::initializer_list<KernelPick> picks) {
   const int32_t count = static_cast<int32_t>(samples.size() / 64);
   JpegEncoderState state;
   Bytes headers(kStreamHeaderBytes);
@@ -323,7 +334,12 @@ void ExpectKernelsMatchReference(const Bytes& samples,
   }
   // Ties of the whole-number coefficients that single precision settles.
   EXPECT_GT(exactTies, 0);
-  const auto kernels = DistinctKernels(pick);
+  std::vector<KernelAndForm> kernels;
+  for (KernelPick pick : picks) {
+    for (const KernelAndForm& kernel : DistinctKernels(pick)) {
+      if (kernel.first != nullptr) kernels.push_back(kernel);
+    }
+  }
   for (size_t n = 0; n < kernels.size(); ++n) {
     const auto [kernel, form] = kernels[n];
     std::vector<QuantizedBlock> blocks(static_cast<size_t>(count));
@@ -346,13 +362,28 @@ void ExpectKernelsMatchReference(const Bytes& samples,
 }
 
 TEST(DctQuantizeKernels, MatchReferenceOnRandomBlocks) {
-  ExpectKernelsMatchReference(RandomBlocks(1 << 20, false, 11),
-                              [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantize, k.blockForm}; });
+  ExpectKernelsMatchReference(
+      RandomBlocks(1 << 20, false, 11),
+      {[](const EncoderKernels& k) { return KernelAndForm{k.dctQuantize, k.blockForm}; },
+       [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantizeValues, BlockForm::kValues}; }});
 }
 
 TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPairs) {
-  ExpectKernelsMatchReference(RandomBlocks(1 << 19, true, 12),
-                              [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantizeWidened, k.blockForm}; });
+  ExpectKernelsMatchReference(
+      RandomBlocks(1 << 19, true, 12),
+      {[](const EncoderKernels& k) { return KernelAndForm{k.dctQuantizeWidened, k.blockForm}; },
+       [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantizeWidenedValues, BlockForm::kValues}; }});
+}
+
+// Exactly at the threshold the band goes to the entries, one byte less keeps
+// the values; the product with the block count does not overflow.
+TEST(BandBlockForm, SwitchesToTheEntriesAtTheThreshold) {
+  for (int32_t blocks : {3, 720, 1 << 20}) {
+    const int64_t threshold = int64_t{kEntriesFromBytesPerBlock} * blocks;
+    EXPECT_EQ(BlockFormAfterBand(threshold - 1, blocks), BlockForm::kValues) << blocks;
+    EXPECT_EQ(BlockFormAfterBand(threshold, blocks), BlockForm::kWithEntries) << blocks;
+    EXPECT_EQ(BlockFormAfterBand(0, blocks), BlockForm::kValues) << blocks;
+  }
 }
 
 // Every distinct band gather against the portable one on random rows, odd

@@ -25,6 +25,8 @@ struct ExpectedKernels {
   GatherYuy2BandFn gather;
   DctQuantizeBlocksFn dct;
   DctQuantizeBlocksFn dctWidened;
+  DctQuantizeBlocksFn dctValues;  // where dct stores the entries
+  DctQuantizeBlocksFn dctWidenedValues;
   InterleaveRowKernel interleave;
   FillBlackKernel fillBlack;
 };
@@ -33,21 +35,23 @@ const std::vector<ExpectedKernels>& Expected() {
   static const std::vector<ExpectedKernels> expected = {
       {SimdLevel::kPortable, ZOOM_SIMD_PORTABLE, ZoomRowScalar, BlendRowHorizontallyScalar,
        BlendRowsVerticallyScalar, false, nullptr, GatherYuy2BandPortable, DctQuantizeBlocksPortable,
-       DctQuantizeBlocksPortable, InterleaveRowPortable, FillBlackPixelsScalar},
+       DctQuantizeBlocksPortable, nullptr, nullptr, InterleaveRowPortable, FillBlackPixelsScalar},
 #if defined(JPEGZOOM_X86)
       {SimdLevel::kSse2, ZOOM_SIMD_SSE2, ZoomRowSse2, BlendRowHorizontallySse2,
        BlendRowsVerticallySse2, false, ZoomRowRunSse2, GatherYuy2BandSse2, DctQuantizeBlocksSse2,
-       DctQuantizeWidenedBlocksSse2, InterleaveRowSse2, FillBlackPixelsSse2},
+       DctQuantizeWidenedBlocksSse2, nullptr, nullptr, InterleaveRowSse2, FillBlackPixelsSse2},
       {SimdLevel::kAvx2, ZOOM_SIMD_AVX2, ZoomRowAvx2, BlendRowHorizontallyShuffled,
        BlendRowsVerticallyAvx2, true, ZoomRowRunAvx2, GatherYuy2BandAvx2, DctQuantizeBlocksAvx2,
-       DctQuantizeWidenedBlocksAvx2, InterleaveRowSse2, FillBlackPixelsSse2},
+       DctQuantizeWidenedBlocksAvx2, nullptr, nullptr, InterleaveRowSse2, FillBlackPixelsSse2},
       {SimdLevel::kAvx512, ZOOM_SIMD_AVX512, ZoomRowAvx512, BlendRowHorizontallyShuffled,
-       BlendRowsVerticallyAvx2, true, ZoomRowRunAvx512, GatherYuy2BandAvx2, DctQuantizeBlocksAvx512,
-       DctQuantizeWidenedBlocksAvx512, InterleaveRowSse2, FillBlackPixelsSse2},
+       BlendRowsVerticallyAvx2, true, ZoomRowRunAvx512, GatherYuy2BandAvx2,
+       DctQuantizeBlocksAvx512<BlockForm::kWithEntries>, DctQuantizeWidenedBlocksAvx512<BlockForm::kWithEntries>,
+       DctQuantizeBlocksAvx512<BlockForm::kValues>,
+       DctQuantizeWidenedBlocksAvx512<BlockForm::kValues>, InterleaveRowSse2, FillBlackPixelsSse2},
 #elif defined(JPEGZOOM_ARM64)
       {SimdLevel::kNeon, ZOOM_SIMD_NEON, ZoomRowNeon, BlendRowHorizontallyNeon,
        BlendRowsVerticallyNeon, false, ZoomRowRunNeon, GatherYuy2BandNeon, DctQuantizeBlocksNeon,
-       DctQuantizeWidenedBlocksNeon, InterleaveRowNeon, FillBlackPixelsNeon},
+       DctQuantizeWidenedBlocksNeon, nullptr, nullptr, InterleaveRowNeon, FillBlackPixelsNeon},
 #endif
   };
   return expected;
@@ -77,6 +81,8 @@ TEST(KernelTable, EachLevelRunsItsOwnKernels) {
     EXPECT_EQ(encoder.gatherBand, e.gather);
     EXPECT_EQ(encoder.dctQuantize, e.dct);
     EXPECT_EQ(encoder.dctQuantizeWidened, e.dctWidened);
+    EXPECT_EQ(encoder.dctQuantizeValues, e.dctValues);
+    EXPECT_EQ(encoder.dctQuantizeWidenedValues, e.dctWidenedValues);
     const PackKernels pack = SelectPackKernels(e.level);
     EXPECT_EQ(pack.interleaveRow, e.interleave);
     EXPECT_EQ(pack.fillBlack, e.fillBlack);

@@ -4,6 +4,7 @@
 // which random pictures almost never show.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "jpegenc/encoder_kernels.h"
@@ -51,27 +52,32 @@ TEST(RoundingFixtures, TransformAndQuantisationKeepTheirGrouping) {
   }
 }
 
-// The same fixtures through the transform and quantisation kernel of every
-// level the CPU has.
+// The same fixtures through the transform and quantisation kernels of every
+// level the CPU has, in each form the level has.
 TEST(RoundingFixtures, EveryDctQuantizeKernelKeepsTheGrouping) {
   JpegEncoderState state;
   ResetEncoderState(state);
   BuildQuantAndCategoryTables(state);
   for (SimdLevel level : LevelsWithOwnKernels(SelectEncoderKernels)) {
     const EncoderKernels kernels = SelectEncoderKernels(level);
-    int index = 0;
-    for (const DctFixture& f : kDctFixtures) {
-      uint8_t samples[64];
-      for (int k = 0; k < 64; ++k) {
-        samples[BlockSampleIndex(k / 8, k % 8)] = static_cast<uint8_t>(f.samples[k] + 128);
+    const std::pair<DctQuantizeBlocksFn, BlockForm> forms[] = {{kernels.dctQuantize, kernels.blockForm},
+                                                               {kernels.dctQuantizeValues, BlockForm::kValues}};
+    for (const auto& [kernel, form] : forms) {
+      if (kernel == nullptr) continue;
+      int index = 0;
+      for (const DctFixture& f : kDctFixtures) {
+        uint8_t samples[64];
+        for (int k = 0; k < 64; ++k) {
+          samples[BlockSampleIndex(k / 8, k % 8)] = static_cast<uint8_t>(f.samples[k] + 128);
+        }
+        QuantizedBlock block;
+        kernel(samples, 1, f.chroma ? state.chromaDivisors : state.lumaDivisors, &block);
+        QuantizedBlock want;
+        ToQuantizedBlock(f.coefficients, form, want);
+        EXPECT_EQ(QuantizedBlockDifference(block, want, form), "")
+            << "fixture " << index << ", level " << SimdLevelName(level) << ", form " << static_cast<int>(form);
+        ++index;
       }
-      QuantizedBlock block;
-      kernels.dctQuantize(samples, 1, f.chroma ? state.chromaDivisors : state.lumaDivisors, &block);
-      QuantizedBlock want;
-      ToQuantizedBlock(f.coefficients, kernels.blockForm, want);
-      EXPECT_EQ(QuantizedBlockDifference(block, want, kernels.blockForm), "")
-          << "fixture " << index << ", level " << SimdLevelName(level);
-      ++index;
     }
   }
 }

@@ -202,6 +202,7 @@ JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
 
 // Quantises the transformed pair (register v: row v of both blocks) and
 // stores both blocks; a and b may be the same block.
+template <BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
     const __m512* d, const Divisors& divisors, QuantizedBlock& a, QuantizedBlock& b) {
   __m512i rows[8];
@@ -216,13 +217,13 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
   __m512i pairs[4];
   for (int v = 0; v < 8; v += 2) pairs[v / 2] = PackRowPair(rows[v], rows[v + 1]);
   // 128-bit lanes: pairs[i] holds (A row 2i, A row 2i+1, B row 2i, B row 2i+1).
-  StoreQuantizedBlockAvx512(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0x44), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0x44),
+  StoreQuantizedBlockAvx512<kForm>(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0x44), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0x44),
                             a);
-  StoreQuantizedBlockAvx512(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0xEE), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0xEE),
+  StoreQuantizedBlockAvx512<kForm>(_mm512_shuffle_i64x2(pairs[0], pairs[1], 0xEE), _mm512_shuffle_i64x2(pairs[2], pairs[3], 0xEE),
                             b);
 }
 
-template <AanInput kRowInput>
+template <AanInput kRowInput, BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisorTable,
                                               QuantizedBlock* blocks) {
   const Divisors divisors = LoadDivisors(divisorTable);
@@ -247,22 +248,32 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     for (int32_t p = 0; p < chunk; ++p) AanTransform8<Avx512PairOps, AanInput::kAny>(rowPassed[p]);
     for (int32_t p = 0; p < chunk; ++p) {
       const int32_t a = 2 * (first + p);
-      QuantizeAndStorePair(rowPassed[p], divisors, blocks[a], blocks[partner(a)]);
+      QuantizeAndStorePair<kForm>(rowPassed[p], divisors, blocks[a], blocks[partner(a)]);
     }
   }
 }
 
 }  // namespace
 
+template <BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocksAvx512(const uint8_t* samples, int32_t count,
                                                     const float* divisors, QuantizedBlock* blocks) {
-  DctQuantizeBlocks<AanInput::kWhole>(samples, count, divisors, blocks);
+  DctQuantizeBlocks<AanInput::kWhole, kForm>(samples, count, divisors, blocks);
 }
 
+template <BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET void DctQuantizeWidenedBlocksAvx512(const uint8_t* samples, int32_t count,
                                                            const float* divisors, QuantizedBlock* blocks) {
-  DctQuantizeBlocks<AanInput::kWholePairs>(samples, count, divisors, blocks);
+  DctQuantizeBlocks<AanInput::kWholePairs, kForm>(samples, count, divisors, blocks);
 }
+
+template void DctQuantizeBlocksAvx512<BlockForm::kValues>(const uint8_t*, int32_t, const float*, QuantizedBlock*);
+template void DctQuantizeBlocksAvx512<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
+                                                               QuantizedBlock*);
+template void DctQuantizeWidenedBlocksAvx512<BlockForm::kValues>(const uint8_t*, int32_t, const float*,
+                                                                 QuantizedBlock*);
+template void DctQuantizeWidenedBlocksAvx512<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
+                                                                      QuantizedBlock*);
 
 }  // namespace jpegzoom
 

@@ -15,6 +15,10 @@ struct EncoderKernels {
   DctQuantizeBlocksFn dctQuantize;
   DctQuantizeBlocksFn dctQuantizeWidened;  // for the gathered chroma blocks
   BlockForm blockForm;                      // what both store
+  // Where blockForm is kWithEntries, the same transforms storing kValues,
+  // which cost less and serve the coder as well on sparse bands; else null.
+  DctQuantizeBlocksFn dctQuantizeValues;
+  DctQuantizeBlocksFn dctQuantizeWidenedValues;
   bool operator==(const EncoderKernels&) const = default;
 };
 

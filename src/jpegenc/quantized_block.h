@@ -86,8 +86,8 @@ constexpr int32_t BlockSampleIndex(int32_t row, int32_t column) {
 
 // Transforms and quantises `count` blocks of 64 unsigned samples (each block
 // in BlockSampleIndex order, not yet level-shifted) with the given
-// natural-order divisor table. The AVX-512 kernels store BlockForm::kWithEntries,
-// the others kValues.
+// natural-order divisor table. The AVX-512 kernels come in both forms, the
+// others store BlockForm::kValues.
 using DctQuantizeBlocksFn = void (*)(const uint8_t* samples, int32_t count, const float* divisors,
                                      QuantizedBlock* blocks);
 
@@ -116,10 +116,12 @@ void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* d
 void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks);
 
-// Two blocks at a time in 512-bit registers; call only when the CPU has
-// AVX-512 F, VL, BW and DQ.
+// Two blocks at a time in 512-bit registers, in either form; call only when
+// the CPU has AVX-512 F, VL, BW and DQ.
+template <BlockForm kForm>
 void DctQuantizeBlocksAvx512(const uint8_t* samples, int32_t count, const float* divisors,
                              QuantizedBlock* blocks);
+template <BlockForm kForm>
 void DctQuantizeWidenedBlocksAvx512(const uint8_t* samples, int32_t count, const float* divisors,
                                     QuantizedBlock* blocks);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The last step of the AVX-512 transform kernels: a quantised block's
-// natural-order coefficients into the coder's entries (BlockForm::kWithEntries
-// in quantized_block.h), thirty-two coefficients at a time. Included by a
+// natural-order coefficients stored in either form of quantized_block.h, the
+// coder's entries (BlockForm::kWithEntries) thirty-two coefficients at a time. Included by a
 // kernel file after it defines JPEGZOOM_KERNEL_TARGET (AVX-512 F, VL, BW, DQ).
 #ifndef JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
 #define JPEGZOOM_JPEGENC_QUANTIZED_BLOCK_STORE_AVX512_INL_H
@@ -51,11 +51,17 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreEntriesAvx512(__m512i na
 // The natural-order nonzero mask comes from one test per half block; the
 // zigzag one from a look-up per row, on the scalar ports that the transform
 // leaves idle.
+template <BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m512i natural0, __m512i natural1,
                                                                              QuantizedBlock& out) {
-  out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
-  StoreEntriesAvx512(natural0, 0, out);
-  StoreEntriesAvx512(natural1, 1, out);
+  if constexpr (kForm == BlockForm::kValues) {
+    _mm512_storeu_si512(out.natural, natural0);
+    _mm512_storeu_si512(out.natural + 32, natural1);
+  } else {
+    out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
+    StoreEntriesAvx512(natural0, 0, out);
+    StoreEntriesAvx512(natural1, 1, out);
+  }
   // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.
   const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(natural0, natural0));
   const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(natural1, natural1));

@@ -21,7 +21,7 @@ struct ScanCursor {
   int32_t pendingCount;
   int16_t predictors[3];
   const ScanCodeTables* tables;
-  BlockForm form;  // of the blocks it is given
+  BlockForm form;  // of the blocks it is given next; may change between calls
 };
 
 // Takes over the bit state of `state` (as the driver left it before the scan),

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "jpegenc/band_block_form.h"
 #include "jpegenc/encoder_kernels.h"
 #include "jpegenc/fixed_quant_tables.h"
 #include "jpegenc/jpeg_encoder_state.h"
@@ -36,11 +37,15 @@ Result<int32_t> EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_
   // pending around the scan.
   JpegEncoderState state;
   ResetEncoderState(state);
+  // A level with kernels of both forms picks one per band; the bytes are the
+  // same either way.
+  const bool bothForms = kernels.dctQuantizeValues != nullptr;
   const FixedQuantTables& quant = kFixedQuantTables;
   const int32_t start =
       WriteStreamHeaders(quant.lumaQuant, quant.chromaQuant, output, width, height);
   ScanCursor cursor =
-      StartScan(state, kScanCodeTables, kernels.blockForm, output, start, outputCapacity - kEoiBytes);
+      StartScan(state, kScanCodeTables, bothForms ? kFirstBandForm : kernels.blockForm, output, start,
+                outputCapacity - kEoiBytes);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
     const int32_t count = height - 8 * band < 8 ? height - 8 * band : 8;
@@ -48,12 +53,18 @@ Result<int32_t> EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_
     // A band cut short repeats its last row, as a block at the edge does.
     for (int32_t r = count; r < 8; ++r) rows[r] = rows[count - 1];
     kernels.gatherBand(rows, width, blockColumns, ySamples, cbSamples, crSamples);
-    kernels.dctQuantize(ySamples, blockColumns, quant.lumaDivisors, yBlocks);
-    kernels.dctQuantizeWidened(cbSamples, blockColumns, quant.chromaDivisors, cbBlocks);
-    kernels.dctQuantizeWidened(crSamples, blockColumns, quant.chromaDivisors, crBlocks);
+    const bool values = cursor.form == BlockForm::kValues && bothForms;
+    const DctQuantizeBlocksFn dctQuantize = values ? kernels.dctQuantizeValues : kernels.dctQuantize;
+    const DctQuantizeBlocksFn dctQuantizeWidened =
+        values ? kernels.dctQuantizeWidenedValues : kernels.dctQuantizeWidened;
+    dctQuantize(ySamples, blockColumns, quant.lumaDivisors, yBlocks);
+    dctQuantizeWidened(cbSamples, blockColumns, quant.chromaDivisors, cbBlocks);
+    dctQuantizeWidened(crSamples, blockColumns, quant.chromaDivisors, crBlocks);
+    const int32_t before = cursor.position;
     if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) {
       return {Status::kDoesNotFit, 0};
     }
+    if (bothForms) cursor.form = BlockFormAfterBand(cursor.position - before, 3 * blockColumns);
   }
   FinishScan(state, cursor);
   return EndStream(state, output, cursor.position, outputCapacity);

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef JPEGZOOM_JPEGENC_BAND_BLOCK_FORM_H
+#define JPEGZOOM_JPEGENC_BAND_BLOCK_FORM_H
+
+#include <cstdint>
+
+#include "jpegenc/quantized_block.h"
+
+namespace jpegzoom {
+
+// The entries form (BlockForm::kWithEntries) costs the transform about 1.7 ns
+// a block more to store and saves the coder time per symbol, which pays from
+// about this many coded bytes a block on.
+inline constexpr int32_t kEntriesFromBytesPerBlock = 6;
+
+// The form for the next band (a row of MCUs) of a level that has kernels of
+// both, from the bytes the band before it coded into `blocks` blocks:
+// neighbouring bands are mostly alike in detail.
+constexpr BlockForm BlockFormAfterBand(int64_t codedBytes, int32_t blocks) {
+  return codedBytes >= int64_t{kEntriesFromBytesPerBlock} * blocks ? BlockForm::kWithEntries : BlockForm::kValues;
+}
+
+// The form of the first band, before any has been coded: the cheaper one.
+inline constexpr BlockForm kFirstBandForm = BlockForm::kValues;
+
+}  // namespace jpegzoom
+
+#endif
