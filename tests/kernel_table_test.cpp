@@ -85,6 +85,8 @@ TEST(KernelTable, EachLevelRunsItsOwnKernels) {
     EXPECT_EQ(encoder.dctQuantizeWidened, e.dctWidened);
     EXPECT_EQ(encoder.dctQuantizeValues, e.dctValues);
     EXPECT_EQ(encoder.dctQuantizeWidenedValues, e.dctWidenedValues);
+    // A level of both forms says from which density the entries pay.
+    EXPECT_EQ(encoder.entriesFromBytesPerBlock > 0, e.dctValues != nullptr);
     const PackKernels pack = SelectPackKernels(e.level);
     EXPECT_EQ(pack.interleaveRow, e.interleave);
     EXPECT_EQ(pack.fillBlack, e.fillBlack);
