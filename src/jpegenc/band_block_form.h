@@ -9,7 +9,7 @@
 namespace jpegzoom {
 
 // The entries form (BlockForm::kWithEntries) costs the transform more to
-// store (about 1.7 ns a block at AVX-512, 6 at AVX2) and saves the coder time
+// store (about 1.7 ns a block at AVX-512, 6.5 at AVX2) and saves the coder time
 // per symbol, which pays from the level's entriesFromBytesPerBlock
 // (encoder_kernels.h) coded bytes a block on.
 

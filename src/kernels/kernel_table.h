@@ -41,7 +41,7 @@ inline constexpr KernelTable kKernelTables[] = {
      {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}, ZoomRowRunAvx2},
      {GatherYuy2BandAvx2, DctQuantizeBlocksAvx2<BlockForm::kWithEntries>,
       DctQuantizeWidenedBlocksAvx2<BlockForm::kWithEntries>, BlockForm::kWithEntries,
-      DctQuantizeBlocksAvx2<BlockForm::kValues>, DctQuantizeWidenedBlocksAvx2<BlockForm::kValues>, 12},
+      DctQuantizeBlocksAvx2<BlockForm::kValues>, DctQuantizeWidenedBlocksAvx2<BlockForm::kValues>, 16},
      {InterleaveRowSse2, FillBlackPixelsSse2}},
     {SimdLevel::kAvx512, ZOOM_SIMD_AVX512,
      {ZoomRowAvx512, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true},
