@@ -22,6 +22,7 @@
 #include "jpegenc/stream_frame.h"
 #include "jpegenc/whole_number_products.h"
 #include "jpegenc/yuy2_jpeg_encoder.h"
+#include "kernels/kernel_table.h"
 #include "reference/block_coder.h"
 #include "reference/encoder_state_tables.h"
 #include "reference/jpeg_encoder.h"
@@ -375,14 +376,19 @@ TEST(DctQuantizeKernels, WidenedKernelsMatchReferenceOnBlocksWithEqualColumnPair
        [](const EncoderKernels& k) { return KernelAndForm{k.dctQuantizeWidenedValues, BlockForm::kValues}; }});
 }
 
-// Exactly at the threshold the band goes to the entries, one byte less keeps
-// the values; the product with the block count does not overflow.
+// Exactly at the threshold of each level of the build that has both forms
+// the band goes to the entries, one byte less keeps the values; the product
+// with the block count does not overflow.
 TEST(BandBlockForm, SwitchesToTheEntriesAtTheThreshold) {
-  for (int32_t blocks : {3, 720, 1 << 20}) {
-    const int64_t threshold = int64_t{kEntriesFromBytesPerBlock} * blocks;
-    EXPECT_EQ(BlockFormAfterBand(threshold - 1, blocks), BlockForm::kValues) << blocks;
-    EXPECT_EQ(BlockFormAfterBand(threshold, blocks), BlockForm::kWithEntries) << blocks;
-    EXPECT_EQ(BlockFormAfterBand(0, blocks), BlockForm::kValues) << blocks;
+  for (const KernelTable& table : kKernelTables) {
+    if (table.encoder.dctQuantizeValues == nullptr) continue;
+    const int32_t perBlock = table.encoder.entriesFromBytesPerBlock;
+    for (int32_t blocks : {3, 720, 1 << 20}) {
+      const int64_t threshold = int64_t{perBlock} * blocks;
+      EXPECT_EQ(BlockFormAfterBand(threshold - 1, blocks, perBlock), BlockForm::kValues) << blocks;
+      EXPECT_EQ(BlockFormAfterBand(threshold, blocks, perBlock), BlockForm::kWithEntries) << blocks;
+      EXPECT_EQ(BlockFormAfterBand(0, blocks, perBlock), BlockForm::kValues) << blocks;
+    }
   }
 }
 

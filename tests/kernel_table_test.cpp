@@ -41,8 +41,10 @@ const std::vector<ExpectedKernels>& Expected() {
        BlendRowsVerticallySse2, false, ZoomRowRunSse2, GatherYuy2BandSse2, DctQuantizeBlocksSse2,
        DctQuantizeWidenedBlocksSse2, nullptr, nullptr, InterleaveRowSse2, FillBlackPixelsSse2},
       {SimdLevel::kAvx2, ZOOM_SIMD_AVX2, ZoomRowAvx2, BlendRowHorizontallyShuffled,
-       BlendRowsVerticallyAvx2, true, ZoomRowRunAvx2, GatherYuy2BandAvx2, DctQuantizeBlocksAvx2,
-       DctQuantizeWidenedBlocksAvx2, nullptr, nullptr, InterleaveRowSse2, FillBlackPixelsSse2},
+       BlendRowsVerticallyAvx2, true, ZoomRowRunAvx2, GatherYuy2BandAvx2,
+       DctQuantizeBlocksAvx2<BlockForm::kWithEntries>, DctQuantizeWidenedBlocksAvx2<BlockForm::kWithEntries>,
+       DctQuantizeBlocksAvx2<BlockForm::kValues>,
+       DctQuantizeWidenedBlocksAvx2<BlockForm::kValues>, InterleaveRowSse2, FillBlackPixelsSse2},
       {SimdLevel::kAvx512, ZOOM_SIMD_AVX512, ZoomRowAvx512, BlendRowHorizontallyShuffled,
        BlendRowsVerticallyAvx2, true, ZoomRowRunAvx512, GatherYuy2BandAvx2,
        DctQuantizeBlocksAvx512<BlockForm::kWithEntries>, DctQuantizeWidenedBlocksAvx512<BlockForm::kWithEntries>,
@@ -83,6 +85,8 @@ TEST(KernelTable, EachLevelRunsItsOwnKernels) {
     EXPECT_EQ(encoder.dctQuantizeWidened, e.dctWidened);
     EXPECT_EQ(encoder.dctQuantizeValues, e.dctValues);
     EXPECT_EQ(encoder.dctQuantizeWidenedValues, e.dctWidenedValues);
+    // A level of both forms says from which density the entries pay.
+    EXPECT_EQ(encoder.entriesFromBytesPerBlock > 0, e.dctValues != nullptr);
     const PackKernels pack = SelectPackKernels(e.level);
     EXPECT_EQ(pack.interleaveRow, e.interleave);
     EXPECT_EQ(pack.fillBlack, e.fillBlack);

@@ -8,16 +8,16 @@
 
 namespace jpegzoom {
 
-// The entries form (BlockForm::kWithEntries) costs the transform about 1.7 ns
-// a block more to store and saves the coder time per symbol, which pays from
-// about this many coded bytes a block on.
-inline constexpr int32_t kEntriesFromBytesPerBlock = 6;
+// The entries form (BlockForm::kWithEntries) costs the transform more to
+// store (about 1.7 ns a block at AVX-512, 6.5 at AVX2) and saves the coder time
+// per symbol, which pays from the level's entriesFromBytesPerBlock
+// (encoder_kernels.h) coded bytes a block on.
 
 // The form for the next band (a row of MCUs) of a level that has kernels of
 // both, from the bytes the band before it coded into `blocks` blocks:
 // neighbouring bands are mostly alike in detail.
-constexpr BlockForm BlockFormAfterBand(int64_t codedBytes, int32_t blocks) {
-  return codedBytes >= int64_t{kEntriesFromBytesPerBlock} * blocks ? BlockForm::kWithEntries : BlockForm::kValues;
+constexpr BlockForm BlockFormAfterBand(int64_t codedBytes, int32_t blocks, int32_t entriesFromBytesPerBlock) {
+  return codedBytes >= int64_t{entriesFromBytesPerBlock} * blocks ? BlockForm::kWithEntries : BlockForm::kValues;
 }
 
 // The form of the first band, before any has been coded: the cheaper one.

@@ -11,7 +11,7 @@
 #define JPEGZOOM_KERNEL_TARGET JPEGZOOM_TARGET("avx2")
 #include "jpegenc/aan_transform-inl.h"
 #include "jpegenc/single_precision_quantization.h"
-#include "jpegenc/zigzag_row_masks.h"
+#include "jpegenc/quantized_block_store_avx2-inl.h"
 
 namespace jpegzoom {
 namespace {
@@ -62,23 +62,6 @@ struct Avx2Ops {
     return {_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1))};
   }
 };
-
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE uint64_t NonzeroZigzagMask(__m256i rows01, __m256i rows23, __m256i rows45, __m256i rows67) {
-  // Saturating packs keep every nonzero coefficient nonzero.
-  const __m256i zero = _mm256_setzero_si256();
-  const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
-      _mm256_cmpeq_epi8(_mm256_packs_epi16(rows01, rows23), zero)));
-  const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(
-      _mm256_cmpeq_epi8(_mm256_packs_epi16(rows45, rows67), zero)));
-  const uint64_t nonzero = ~((static_cast<uint64_t>(high) << 32) | low);
-  // packs works per 128-bit lane: byte j of the mask covers row kRowOfByte[j].
-  constexpr int kRowOfByte[8] = {0, 2, 1, 3, 4, 6, 5, 7};
-  uint64_t zigzag = 0;
-  for (int j = 0; j < 8; ++j) {
-    zigzag |= zigzagRowMasks.bits[kRowOfByte[j]][(nonzero >> (8 * j)) & 0xFF];
-  }
-  return zigzag;
-}
 
 // p = x * divisor in double (exact), + 16384.5 rounded to double, truncated,
 // - 16384: eight coefficients of one row as 32-bit integers.
@@ -209,15 +192,9 @@ JPEGZOOM_KERNEL_TARGET inline void LoadPairDivisors(const float* divisors, PairD
   }
 }
 
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreBlock(const __m256i* packed, QuantizedBlock& out) {
-  for (int q = 0; q < 4; ++q) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.natural + 16 * q), packed[q]);
-  }
-  out.nonzeroZigzag = NonzeroZigzagMask(packed[0], packed[1], packed[2], packed[3]);
-}
-
 // The 32-bit coefficients of a pair (entry 2v: row v, columns 0-3 of a and
 // b; 2v + 1: columns 4-7) as each block's natural-order 16-bit ones, stored.
+template <BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void PackAndStorePair(const __m256i* coefficients, QuantizedBlock& a,
                                                                     QuantizedBlock& b) {
   __m256i rows[8];  // row v of a, then row v of b
@@ -228,12 +205,13 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void PackAndStorePair(const __m256
     packedA[q] = _mm256_permute2x128_si256(rows[2 * q], rows[2 * q + 1], 0x20);
     packedB[q] = _mm256_permute2x128_si256(rows[2 * q], rows[2 * q + 1], 0x31);
   }
-  StoreBlock(packedA, a);
-  StoreBlock(packedB, b);
+  StoreQuantizedBlockAvx2<kForm>(packedA, a);
+  StoreQuantizedBlockAvx2<kForm>(packedB, b);
 }
 
 // The pair in double precision, for the few pairs that single precision
 // cannot settle; out of line, so that the common path keeps nothing for it.
+template <BlockForm kForm>
 JPEGZOOM_COLD JPEGZOOM_KERNEL_TARGET void QuantizeAndStorePairDouble(
     const PairLines& lines, const PairDivisors& divisors, QuantizedBlock& a, QuantizedBlock& b) {
   __m256i coefficients[16];
@@ -242,9 +220,10 @@ JPEGZOOM_COLD JPEGZOOM_KERNEL_TARGET void QuantizeAndStorePairDouble(
     coefficients[2 * v + 1] =
         QuantizeRowDouble(lines.right[v], divisors.wide[2 * v + 1], divisors.wide[2 * v + 1]);
   }
-  PackAndStorePair(coefficients, a, b);
+  PackAndStorePair<kForm>(coefficients, a, b);
 }
 
+template <BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(const PairLines& lines,
                                                                         const PairDivisors& divisors,
                                                                         QuantizedBlock& a, QuantizedBlock& b) {
@@ -266,13 +245,13 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(const Pa
   const __m256i unsure = _mm256_cmpgt_epi32(
       deviation, _mm256_sub_epi32(MagnitudeBits(_mm256_set1_ps(kUnsureDeviation)), _mm256_set1_epi32(1)));
   if (_mm256_testz_si256(unsure, unsure)) {
-    PackAndStorePair(coefficients, a, b);
+    PackAndStorePair<kForm>(coefficients, a, b);
   } else {
-    QuantizeAndStorePairDouble(lines, divisors, a, b);
+    QuantizeAndStorePairDouble<kForm>(lines, divisors, a, b);
   }
 }
 
-template <AanInput kRowInput>
+template <AanInput kRowInput, BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisorTable,
                                               QuantizedBlock* blocks) {
   PairDivisors divisors;
@@ -303,22 +282,32 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t co
     }
     for (int32_t p = 0; p < chunk; ++p) {
       const int32_t a = 2 * (first + p);
-      QuantizeAndStorePair(lines[p], divisors, blocks[a], blocks[partner(a)]);
+      QuantizeAndStorePair<kForm>(lines[p], divisors, blocks[a], blocks[partner(a)]);
     }
   }
 }
 
 }  // namespace
 
+template <BlockForm kForm>
 JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
-                           QuantizedBlock* blocks) {
-  DctQuantizeBlocks<AanInput::kWhole>(samples, count, divisors, blocks);
+                                                  QuantizedBlock* blocks) {
+  DctQuantizeBlocks<AanInput::kWhole, kForm>(samples, count, divisors, blocks);
 }
 
-JPEGZOOM_KERNEL_TARGET void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
-                                  QuantizedBlock* blocks) {
-  DctQuantizeBlocks<AanInput::kWholePairs>(samples, count, divisors, blocks);
+template <BlockForm kForm>
+JPEGZOOM_KERNEL_TARGET void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count,
+                                                         const float* divisors, QuantizedBlock* blocks) {
+  DctQuantizeBlocks<AanInput::kWholePairs, kForm>(samples, count, divisors, blocks);
 }
+
+template void DctQuantizeBlocksAvx2<BlockForm::kValues>(const uint8_t*, int32_t, const float*, QuantizedBlock*);
+template void DctQuantizeBlocksAvx2<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
+                                                             QuantizedBlock*);
+template void DctQuantizeWidenedBlocksAvx2<BlockForm::kValues>(const uint8_t*, int32_t, const float*,
+                                                               QuantizedBlock*);
+template void DctQuantizeWidenedBlocksAvx2<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
+                                                                    QuantizedBlock*);
 
 }  // namespace jpegzoom
 

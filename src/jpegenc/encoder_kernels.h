@@ -19,6 +19,10 @@ struct EncoderKernels {
   // which cost less and serve the coder as well on sparse bands; else null.
   DctQuantizeBlocksFn dctQuantizeValues;
   DctQuantizeBlocksFn dctQuantizeWidenedValues;
+  // Where both forms are held, the coded bytes a block of a band from which
+  // the next band takes the entries (band_block_form.h): where their store
+  // costs the transform more, the coder must save more to pay for it.
+  int32_t entriesFromBytesPerBlock;
   bool operator==(const EncoderKernels&) const = default;
 };
 

@@ -109,10 +109,12 @@ void DctQuantizeBlocksNeon(const uint8_t* samples, int32_t count, const float* d
 void DctQuantizeWidenedBlocksNeon(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks);
 
-// Two blocks at a time, four lines of each in every 256-bit register; call
-// only when the CPU has AVX2.
+// Two blocks at a time, four lines of each in every 256-bit register, in
+// either form; call only when the CPU has AVX2.
+template <BlockForm kForm>
 void DctQuantizeBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                            QuantizedBlock* blocks);
+template <BlockForm kForm>
 void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples, int32_t count, const float* divisors,
                                   QuantizedBlock* blocks);
 

@@ -64,7 +64,10 @@ Result<int32_t> EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_
     if (!EncodeQuantizedMcus(yBlocks, cbBlocks, crBlocks, blockColumns, cursor)) {
       return {Status::kDoesNotFit, 0};
     }
-    if (bothForms) cursor.form = BlockFormAfterBand(cursor.position - before, 3 * blockColumns);
+    if (bothForms) {
+      cursor.form =
+          BlockFormAfterBand(cursor.position - before, 3 * blockColumns, kernels.entriesFromBytesPerBlock);
+    }
   }
   FinishScan(state, cursor);
   return EndStream(state, output, cursor.position, outputCapacity);
