@@ -301,13 +301,8 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeWidenedBlocksAvx2(const uint8_t* samples,
   DctQuantizeBlocks<AanInput::kWholePairs, kForm>(samples, count, divisors, blocks);
 }
 
-template void DctQuantizeBlocksAvx2<BlockForm::kValues>(const uint8_t*, int32_t, const float*, QuantizedBlock*);
-template void DctQuantizeBlocksAvx2<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
-                                                             QuantizedBlock*);
-template void DctQuantizeWidenedBlocksAvx2<BlockForm::kValues>(const uint8_t*, int32_t, const float*,
-                                                               QuantizedBlock*);
-template void DctQuantizeWidenedBlocksAvx2<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
-                                                                    QuantizedBlock*);
+JPEGZOOM_DCT_QUANTIZE_IN_BOTH_FORMS(DctQuantizeBlocksAvx2);
+JPEGZOOM_DCT_QUANTIZE_IN_BOTH_FORMS(DctQuantizeWidenedBlocksAvx2);
 
 }  // namespace jpegzoom
 

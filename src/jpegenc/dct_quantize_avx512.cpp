@@ -267,13 +267,8 @@ JPEGZOOM_KERNEL_TARGET void DctQuantizeWidenedBlocksAvx512(const uint8_t* sample
   DctQuantizeBlocks<AanInput::kWholePairs, kForm>(samples, count, divisors, blocks);
 }
 
-template void DctQuantizeBlocksAvx512<BlockForm::kValues>(const uint8_t*, int32_t, const float*, QuantizedBlock*);
-template void DctQuantizeBlocksAvx512<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
-                                                               QuantizedBlock*);
-template void DctQuantizeWidenedBlocksAvx512<BlockForm::kValues>(const uint8_t*, int32_t, const float*,
-                                                                 QuantizedBlock*);
-template void DctQuantizeWidenedBlocksAvx512<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*,
-                                                                      QuantizedBlock*);
+JPEGZOOM_DCT_QUANTIZE_IN_BOTH_FORMS(DctQuantizeBlocksAvx512);
+JPEGZOOM_DCT_QUANTIZE_IN_BOTH_FORMS(DctQuantizeWidenedBlocksAvx512);
 
 }  // namespace jpegzoom
 

@@ -127,6 +127,11 @@ template <BlockForm kForm>
 void DctQuantizeWidenedBlocksAvx512(const uint8_t* samples, int32_t count, const float* divisors,
                                     QuantizedBlock* blocks);
 
+// Compiles a kernel template of the above, in its own file, for both forms.
+#define JPEGZOOM_DCT_QUANTIZE_IN_BOTH_FORMS(kernel)                                           \
+  template void kernel<BlockForm::kValues>(const uint8_t*, int32_t, const float*, QuantizedBlock*); \
+  template void kernel<BlockForm::kWithEntries>(const uint8_t*, int32_t, const float*, QuantizedBlock*)
+
 }  // namespace jpegzoom
 
 #endif
