@@ -61,9 +61,14 @@ TEST(FramePattern, FrameNumberOfReadsOnlyTheNamesItGives) {
 TEST(FramePattern, NamesWithoutAFieldArePlain) {
   std::string plain;
   EXPECT_FALSE(ParseFramePattern("out.jpg", plain).has_value());
-  EXPECT_EQ(plain, "");
+  EXPECT_EQ(plain, "out.jpg");
   EXPECT_FALSE(ParseFramePattern("100%%.jpg", plain).has_value());
   EXPECT_EQ(plain, "100%.jpg");
+  // Any name, written as LiteralPatternText writes it, reads back as itself.
+  for (const char* name : {"100%.jpg", "a%d.jpg", "x%%y.jpg", "%", "%04d%s", "dir%d/f.jpg"}) {
+    EXPECT_FALSE(ParseFramePattern(LiteralPatternText(name), plain).has_value()) << name;
+    EXPECT_EQ(plain, name);
+  }
 }
 
 // User text is never a format: every other conversion, flag or width is refused.

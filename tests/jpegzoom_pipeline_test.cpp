@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "jpeg_stream.h"
+#include "jpeg_test_support.h"
 #include "jpegzoom_cli_fixture.h"
 #include "library_output.h"
 
@@ -37,6 +39,8 @@ using jpegzoom::stream::JpegFrame;
 using jpegzoom::stream::SplitJpegStream;
 
 using jpegzoom::testing::Concatenated;
+using jpegzoom::testing::DecodedJpeg;
+using jpegzoom::testing::DecodeJpeg;
 using jpegzoom::testing::LibraryJpeg;
 using jpegzoom::testing::PatternYuy2;
 using jpegzoom::testing::ZoomJpegWithLibrary;
@@ -497,6 +501,71 @@ TEST_F(JpegzoomTool, SeveralInputsIntoADirectory) {
   const RunResult one = Run({"--zoom", "2", Path("in/a.jpg").string(), Path("out").string()});
   EXPECT_EQ(one.exitCode, 0) << one.err;
   EXPECT_EQ(ReadBytes(Path("out/a.jpg")), Concatenated(a.zoomed));
+}
+
+// Into a directory, a file's name is its output's name, whatever '%' it holds
+// (and so is the directory's); only a pattern's name makes an output pattern.
+TEST_F(JpegzoomTool, PercentSignsIntoADirectoryKeepTheirMeaning) {
+  fs::create_directory(Path("in"));
+  fs::create_directory(Path("out%d"));
+  struct Named {
+    const char* input;   // as given
+    const char* file;    // in in/
+    const char* output;  // in out%d/
+  };
+  const Named named[] = {
+      {"100%.jpg", "100%.jpg", "100%.jpg"},
+      // A name that exists as a file is that file, pattern-like or not.
+      {"a%d.jpg", "a%d.jpg", "a%d.jpg"},
+      {"x%%y.jpg", "x%%y.jpg", "x%%y.jpg"},
+      // %% alone names the file with a %.
+      {"50%%.jpg", "50%.jpg", "50%.jpg"},
+      {"p-%d.jpg", "p-1.jpg", "p-1.jpg"},
+      {"p-%d.jpg", "p-2.jpg", "p-2.jpg"},
+  };
+  std::map<std::string, Bytes> zoomed;
+  for (uint32_t seed = 0; const Named& n : named) {
+    const Bytes jpeg = LibraryJpeg(32, 16, 40 + seed++);
+    WriteBytes(Path("in") / n.file, jpeg);
+    zoomed[n.output] = ZoomJpegWithLibrary(jpeg, 16, 32, 16);
+  }
+  // Were a%d.jpg read as a pattern into out%d/, these would be its frames.
+  WriteBytes(Path("in/a1.jpg"), LibraryJpeg(32, 16, 99));
+  std::vector<std::string> args = {"--zoom", "2"};
+  for (const char* input : {"100%.jpg", "a%d.jpg", "x%%y.jpg", "50%%.jpg", "p-%d.jpg"}) {
+    args.push_back((Path("in") / input).string());
+  }
+  args.push_back(Path("out%d").string());
+  const RunResult result = Run(args);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::map<std::string, Bytes> written;
+  for (const auto& entry : fs::directory_iterator(Path("out%d"))) {
+    written[entry.path().filename().string()] = ReadBytes(entry.path());
+  }
+  EXPECT_EQ(written, zoomed);
+  for (const auto& [name, jpeg] : written) {
+    const DecodedJpeg decoded = DecodeJpeg(jpeg);
+    EXPECT_TRUE(decoded.ok) << name;
+    EXPECT_EQ(decoded.width, 32) << name;
+    EXPECT_EQ(decoded.height, 16) << name;
+  }
+  EXPECT_EQ(EntriesBesides({"in", "out%d"}), std::vector<std::string>{});
+}
+
+// An output whose %% names an input file is that file: refused, the input kept.
+TEST_F(JpegzoomTool, OutputNamingAnInputThroughPercentSignsIsRefused) {
+  fs::create_directory(Path("in"));
+  const Bytes jpeg = LibraryJpeg(32, 16, 7);
+  WriteBytes(Path("in/100%.jpg"), jpeg);
+  const std::string input = Path("in/100%.jpg").string();
+  for (const std::string& output : {Path("in").string(), Path("in/100%%.jpg").string()}) {
+    const RunResult result = Run({"--zoom", "2", input, output});
+    EXPECT_EQ(result.exitCode, 2) << output;
+    EXPECT_EQ(result.err, "jpegzoom: OUTPUT " + input + " is the same file as INPUT " + input + "; nothing written\n")
+        << output;
+    EXPECT_EQ(ReadBytes(Path("in/100%.jpg")), jpeg) << output;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("in")), fs::directory_iterator()), 1) << "a leftover in in/";
 }
 
 struct InputPatternCase {

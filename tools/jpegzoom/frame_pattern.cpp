@@ -20,7 +20,10 @@ constexpr int kMaxDigits = 20;  // every int64_t fits
 // Read character by character, never handed to a printf-style function.
 std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName,
                                               const std::string& kind) {
-  if (text.find('%') == std::string::npos) return std::nullopt;
+  if (text.find('%') == std::string::npos) {
+    plainName = text;
+    return std::nullopt;
+  }
   FramePattern pattern;
   bool haveField = false;
   std::string literal;
@@ -62,6 +65,15 @@ std::optional<FramePattern> ParseFramePattern(const std::string& text, std::stri
   }
   pattern.after = literal;
   return pattern;
+}
+
+std::string LiteralPatternText(std::string_view name) {
+  std::string text;
+  for (const char c : name) {
+    text += c;
+    if (c == '%') text += '%';
+  }
+  return text;
 }
 
 std::string FrameFileName(const FramePattern& pattern, int64_t number) {

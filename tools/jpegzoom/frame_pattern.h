@@ -17,12 +17,15 @@ struct FramePattern {
   int digits = 0;  // 0 for %d
 };
 
-// Nothing when `text` holds no '%'. A text whose only fields are %% is a
-// plain name: its %% read as %, returned through `plainName`. Anything else
-// after a '%', or a second number field, throws ToolError with kExitUsage,
-// naming the text as `kind`.
+// Nothing for a text without a number field: a plain name, returned through
+// `plainName` with each %% read as %. Anything else after a '%', or a second
+// number field, throws ToolError with kExitUsage, naming the text as `kind`.
 std::optional<FramePattern> ParseFramePattern(const std::string& text, std::string& plainName,
                                               const std::string& kind = "output pattern");
+
+// `name` with each % doubled: the text that ParseFramePattern reads back as
+// the plain name `name`, whatever it holds.
+std::string LiteralPatternText(std::string_view name);
 
 // The name for `number` (>= 0; output frames count from 1).
 std::string FrameFileName(const FramePattern& pattern, int64_t number);

@@ -122,7 +122,7 @@ std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, const std::str
   if (std::optional<FramePattern> pattern = ParseFramePattern(path, plainName)) {
     return std::make_unique<PatternSink>(std::move(*pattern), role, inputs);
   }
-  return OpenSingleSink(plainName.empty() ? path : plainName);
+  return OpenSingleSink(plainName);
 }
 
 void PublishAll(const std::vector<FrameSink*>& sinks) {

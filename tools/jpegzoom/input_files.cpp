@@ -40,7 +40,7 @@ InputFiles FindInputFiles(const std::string& input, std::optional<int32_t> start
   if (input == "-" || Exists(input)) return {input, {input}, false};
   std::string plainName;
   const std::optional<FramePattern> pattern = ParseFramePattern(input, plainName, "INPUT pattern");
-  if (!pattern) return {input, {plainName.empty() ? input : plainName}, false};
+  if (!pattern) return {input, {plainName}, false};
   InputFiles files{input, {}, true};
   for (int64_t number = FirstNumber(input, *pattern, startNumber);; ++number) {
     std::string path = FrameFileName(*pattern, number);

@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ffmpeg_host.h"
@@ -264,35 +265,33 @@ bool IsDirectory(const std::string& path) {
   return path != "-" && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// One target, or with several INPUTs or an OUTPUT that is a directory, one
-// per INPUT into that directory under the INPUT's own name (a pattern's
-// name making an output pattern there).
-std::vector<Target> OutputsFor(const Options& options) {
-  const bool intoDirectory = IsDirectory(options.output);
-  if (!intoDirectory) {
-    if (options.inputs.size() > 1) {
-      throw ToolError{kExitUsage, "several INPUTs need an existing directory as OUTPUT, not '" +
-                                      options.output + "'"};
-    }
-    return {{options.inputs[0], options.output, {}}};
-  }
-  std::vector<Target> targets;
-  for (const std::string& input : options.inputs) {
-    if (input == "-") {
-      throw ToolError{kExitUsage, "standard input has no name to give its output in " + options.output};
-    }
-    targets.push_back({input, (std::filesystem::path(options.output) /
-                               std::filesystem::path(input).filename()).string(), {}});
-  }
-  return targets;
+// OUTPUT, or for OUTPUT a directory, the INPUT's own name there. The names of
+// a file and of the directory are literal in it, whatever '%' they hold; only
+// a pattern's name makes an output pattern there.
+std::string OutputFor(const Options& options, bool intoDirectory, const InputFiles& files) {
+  if (!intoDirectory) return options.output;
+  const std::string name = files.pattern ? std::filesystem::path(files.name).filename().string()
+                                         : LiteralPatternText(std::filesystem::path(files.paths[0]).filename().string());
+  return (std::filesystem::path(LiteralPatternText(options.output)) / name).string();
 }
 
+// One target, or with several INPUTs or an OUTPUT that is a directory, one
+// per INPUT into that directory.
 std::vector<Target> TargetsFor(const Options& options) {
-  std::vector<Target> targets = OutputsFor(options);
+  const bool intoDirectory = IsDirectory(options.output);
+  if (!intoDirectory && options.inputs.size() > 1) {
+    throw ToolError{kExitUsage, "several INPUTs need an existing directory as OUTPUT, not '" +
+                                    options.output + "'"};
+  }
+  if (intoDirectory && std::ranges::find(options.inputs, "-") != options.inputs.end()) {
+    throw ToolError{kExitUsage, "standard input has no name to give its output in " + options.output};
+  }
+  std::vector<Target> targets;
   bool anyPattern = false;
-  for (Target& target : targets) {
-    target.files = FindInputFiles(target.input, options.startNumber);
-    anyPattern = anyPattern || target.files.pattern;
+  for (const std::string& input : options.inputs) {
+    InputFiles files = FindInputFiles(input, options.startNumber);
+    anyPattern = anyPattern || files.pattern;
+    targets.push_back({input, OutputFor(options, intoDirectory, files), std::move(files)});
   }
   if (options.startNumber && !anyPattern) {
     throw ToolError{kExitUsage, "--start-number needs an INPUT pattern such as in-%04d.jpg"};
@@ -317,23 +316,27 @@ void RefuseTerminalOutput(const Options& options, const std::vector<Target>& tar
 void RefuseOverlaps(const Options& options, const std::vector<Target>& targets) {
   std::vector<NamedFile> files;
   std::vector<FileIdentity> inputs;
+  std::vector<std::pair<FramePattern, std::string>> patterns;  // with their roles
+  auto addOutput = [&files, &patterns](const std::string& role, const std::string& path) {
+    std::string plainName;
+    if (std::optional<FramePattern> pattern = ParseFramePattern(path, plainName)) {
+      patterns.emplace_back(std::move(*pattern), role);
+      files.push_back({role, path, false});
+    } else {
+      files.push_back({role, plainName, false});  // the file its sink opens
+    }
+  };
   for (const Target& target : targets) {
     for (const std::string& path : target.files.paths) {
       files.push_back({"INPUT", path, true});
       if (std::optional<FileIdentity> input = FileIdentityOf(files.back())) inputs.push_back(*input);
     }
-    files.push_back({"OUTPUT", target.output, false});
+    addOutput("OUTPUT", target.output);
   }
-  if (!options.yuy2Output.empty()) files.push_back({"--yuy2-out", options.yuy2Output, false});
+  if (!options.yuy2Output.empty()) addOutput("--yuy2-out", options.yuy2Output);
   RefuseSameFiles(files);
   // A frame pattern names the files of frames still to come.
-  for (const NamedFile& file : files) {
-    std::string plainName;
-    if (file.isInput) continue;
-    if (const std::optional<FramePattern> pattern = ParseFramePattern(file.path, plainName)) {
-      RefuseFramePatternOverInputs(*pattern, file.role, inputs);
-    }
-  }
+  for (const auto& [pattern, role] : patterns) RefuseFramePatternOverInputs(pattern, role, inputs);
 }
 
 void PrintVersion() {

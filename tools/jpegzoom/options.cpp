@@ -211,8 +211,10 @@ Each input frame gives one JPEG; OUTPUT is
                      written to directly, each frame as soon as it is made
   NAME-%04d.jpg      one file per frame, numbered from 1: %d or %0Nd, and %%
                      for a % (no other % field)
-  a directory        the output of each INPUT, under the INPUT's name; the
-                     only choice with several INPUTs
+  a directory        the output of each INPUT, under the INPUT's name: a
+                     pattern's makes an output pattern there, a file's is
+                     kept as it is, % and all; the only choice with several
+                     INPUTs
   any other name     a file: the JPEGs back to back (a Motion-JPEG stream for
                      several frames); it appears, or replaces the old file,
                      only once the whole run succeeded, together with a
