@@ -4,7 +4,8 @@
 # debug file, its import libraries (lib7318JPEGZoom.dll.a for MinGW,
 # 7318JPEGZoom.lib for MSVC) and module-definition file, zoom_api.h, the
 # FFmpeg DLLs it loads with their licence texts and source version, the
-# project's licence, an example host and a README for Windows hosts.
+# project's licence, the notices for the toolchain runtime linked into the
+# DLLs, an example host and a README for Windows hosts.
 #
 # The FFmpeg DLLs come from JPEGZOOM_WINDOWS_FFMPEG_DIR, the folder that
 # scripts/build-ffmpeg-windows.sh prints; the DLL tests use them too.
@@ -63,6 +64,7 @@ install(FILES ${JPEGZOOM_WINDOWS_FFMPEG_DIR}/SOURCE DESTINATION licences/FFmpeg
   RENAME SOURCE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION . RENAME NOTICE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows/THIRD-PARTY-NOTICES.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/host.c DESTINATION example)
 string(REGEX REPLACE "." "=" JPEGZOOM_BUNDLE_UNDERLINE
   "7318JPEGZoom ${PROJECT_VERSION} for ${JPEGZOOM_BUNDLE_PLATFORM}")

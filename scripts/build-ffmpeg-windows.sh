@@ -7,10 +7,11 @@
 #
 # Use: scripts/build-ffmpeg-windows.sh [TARGET]
 # TARGET is i686 (the default: 32-bit DLLs) or x86_64 (64-bit DLLs).
-# Prints the folder of the result on its last line: bin/ (the DLLs),
-# licences/ (FFmpeg's LGPL texts and Debian's copyright file), SOURCE (the
-# exact source version, its .dsc checksum and the configure flags) and the
-# .dsc itself, from which `apt-get source` fetches the same source again.
+# Prints the folder of the result on its last line: bin/ (the DLLs), maps/
+# (their link maps), licences/ (FFmpeg's LGPL texts and Debian's copyright
+# file), SOURCE (the exact source version, its .dsc checksum and the
+# configure flags) and the .dsc itself, from which `apt-get source` fetches
+# the same source again.
 #
 # The result is cached in JPEGZOOM_FFMPEG_WINDOWS_CACHE (default
 # ~/.cache/7318jpegzoom/ffmpeg-windows), one folder per key: the target, the
@@ -134,15 +135,18 @@ jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
   SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l debian/changelog -STimestamp)
   export SOURCE_DATE_EPOCH
   ./configure --prefix=/ffmpeg "${configure_flags[@]}" >&2
-  make -j"$jobs" >&2
+  # Each DLL's link map beside it, which names the runtime code linked in
+  # for the bundle's notices (empty otherwise, LDSOFLAGS is only for them).
+  make -j"$jobs" LDSOFLAGS='-Wl,-Map=$$(@:.dll=.map)' >&2
   make install DESTDIR="$work/install" >&2
 )
 
 staging=$result.partial
 rm -rf "$staging"
-mkdir -p "$staging/bin" "$staging/licences"
+mkdir -p "$staging/bin" "$staging/licences" "$staging/maps"
 for dll in avcodec-59 avutil-57 swscale-6; do
   cp "$work/install/ffmpeg/bin/$dll.dll" "$staging/bin/"
+  cp "$work/src/lib${dll%-*}/$dll.map" "$staging/maps/"
 done
 cp "$work/src/COPYING.LGPLv2.1" "$work/src/LICENSE.md" "$staging/licences/"
 cp "$work/src/debian/copyright" "$staging/licences/debian-copyright"

@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Builds a Windows ZIP bundle, unpacks it into a clean folder and checks it as
 # a Windows developer would use it: its files, its README's list of exports,
-# the stripped DLL's debug link; the bundle's example host and a test host
-# built against it (through the MinGW and through the MSVC import library)
-# and run under wine from the bundle's bin folder must give what the same
-# programs give natively. A third host is linked against the MSVC import
-# library as MSVC links.
+# its third-party notices against the licences of the runtime code that the
+# DLLs' link maps name, the stripped DLL's debug link; the bundle's example
+# host and a test host built against it (through the MinGW and through the
+# MSVC import library) and run under wine from the bundle's bin folder must
+# give what the same programs give natively. A third host is linked against
+# the MSVC import library as MSVC links.
 # Use: scripts/ci/windows-bundle-test.sh TARGET CROSS_BUILD_DIR NATIVE_BUILD_DIR
 # TARGET is i686 or x86_64; the build folders are as windows-dll.sh leaves
 # them (the native one has built bundle_host and example_host).
@@ -28,7 +29,7 @@ trap 'rm -rf "$clean"' EXIT
 unzip -q "$zip" -d "$clean"
 root=$(ls -d "$clean"/7318JPEGZoom-*-win$bits)
 
-for f in README.txt LICENSE.txt NOTICE.txt include/zoom_api.h example/host.c \
+for f in README.txt LICENSE.txt NOTICE.txt THIRD-PARTY-NOTICES.txt include/zoom_api.h example/host.c \
          bin/7318JPEGZoom.dll bin/7318JPEGZoom.dll.debug bin/avcodec-59.dll bin/avutil-57.dll \
          bin/swscale-6.dll lib/7318JPEGZoom.lib lib/lib7318JPEGZoom.dll.a lib/7318JPEGZoom.def \
          licences/FFmpeg/COPYING.LGPLv2.1 licences/FFmpeg/SOURCE.txt; do
@@ -37,6 +38,10 @@ done
 grep -q "ffmpeg $(dpkg-query -W -f='${source:Version}' "libavcodec-dev:$(dpkg --print-architecture)")" \
   "$root/licences/FFmpeg/SOURCE.txt"
 grep -q -- "--cross-prefix=$target-w64-mingw32-" "$root/licences/FFmpeg/SOURCE.txt"
+# The notices cover every licence of the toolchain runtime the four DLLs took.
+ffmpeg_dir=$(sed -n 's/^JPEGZOOM_WINDOWS_FFMPEG_DIR:PATH=//p' "$cross/CMakeCache.txt")
+/usr/bin/python3 scripts/ci/check_runtime_notices.py --target "$target" \
+  --notices "$root/THIRD-PARTY-NOTICES.txt" "$cross/src/7318JPEGZoom.map" "$ffmpeg_dir"/maps/*.map
 # Every export of the .def, with its ordinal, on a line of the README.
 tr -d '\r' <"$root/README.txt" >"$clean/README.txt"
 awk '$2 ~ /^@[0-9]+$/ { print $1, substr($2, 2) }' "$root/lib/7318JPEGZoom.def" |
