@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Frame-pattern parsing on any text: it is refused with a usage error that
-// quotes it, read as a plain name (each %% a %), or a pattern whose names
-// read back to their numbers and which, written out again, parses to
-// itself. Input: the pattern text, then after a NUL byte a name to read back.
+// quotes it, read as a plain name (each %% a %) that LiteralPatternText
+// writes back to a text naming it, or a pattern whose names read back to
+// their numbers and which, written out again, parses to itself. Input: the
+// pattern text, then after a NUL byte a name to read back.
 #include <cstdlib>
 #include <string>
 
@@ -12,12 +13,6 @@
 namespace {
 
 using namespace jpegzoom::cli;
-
-std::string Escaped(const std::string& literal) {
-  std::string text;
-  for (const char c : literal) text += c == '%' ? std::string("%%") : std::string(1, c);
-  return text;
-}
 
 std::string Unescaped(const std::string& text) {
   std::string literal;
@@ -44,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!pattern) {
-    if (plainName != (text.find('%') == std::string::npos ? "" : Unescaped(text))) std::abort();
+    if (plainName != Unescaped(text)) std::abort();
+    // Written out as a literal, the name reads back as itself.
+    std::string again;
+    if (ParseFramePattern(LiteralPatternText(plainName), again) || again != plainName) std::abort();
     return 0;
   }
   uint64_t mixed = 0;
@@ -58,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string field = pattern->digits == 0 ? "%d" : "%0" + std::to_string(pattern->digits) + "d";
   std::string again;
-  const std::optional<FramePattern> reparsed =
-      ParseFramePattern(Escaped(pattern->before) + field + Escaped(pattern->after), again);
+  const std::optional<FramePattern> reparsed = ParseFramePattern(
+      LiteralPatternText(pattern->before) + field + LiteralPatternText(pattern->after), again);
   if (!reparsed || reparsed->before != pattern->before || reparsed->after != pattern->after ||
       reparsed->digits != pattern->digits) {
     std::abort();
