@@ -42,7 +42,7 @@ const std::vector<ExpectedKernels>& Expected() {
       {SimdLevel::kSse2, ZOOM_SIMD_SSE2, ZoomRowSse2, BlendRowHorizontallySse2,
        BlendRowsVerticallySse2, false, ZoomRowRunSse2, GatherYuy2BandSse2, DctQuantizeBlocksSse2,
        DctQuantizeWidenedBlocksSse2, nullptr, nullptr, InterleaveRowSse2, FillBlackPixelsSse2,
-       PutStuffedPortable},
+       PutStuffedSse2},
       {SimdLevel::kAvx2, ZOOM_SIMD_AVX2, ZoomRowAvx2, BlendRowHorizontallyShuffled,
        BlendRowsVerticallyAvx2, true, ZoomRowRunAvx2, GatherYuy2BandAvx2,
        DctQuantizeBlocksAvx2<BlockForm::kWithEntries>, DctQuantizeWidenedBlocksAvx2<BlockForm::kWithEntries>,

@@ -18,7 +18,12 @@ using PutStuffedFn = int32_t (*)(const uint8_t* data, int32_t count, uint8_t* ou
 int32_t PutStuffedPortable(const uint8_t* data, int32_t count, uint8_t* output, int32_t position,
                            int32_t capacity);
 
-// 32 bytes a step, the last 64 or fewer as the portable copy does; call
+// 64 bytes a step, the last 128 or fewer as the portable copy does; call
+// only when the CPU has SSE2.
+int32_t PutStuffedSse2(const uint8_t* data, int32_t count, uint8_t* output, int32_t position,
+                       int32_t capacity);
+
+// 64 bytes a step, the last 128 or fewer as the portable copy does; call
 // only when the CPU has AVX2.
 int32_t PutStuffedAvx2(const uint8_t* data, int32_t count, uint8_t* output, int32_t position,
                        int32_t capacity);

@@ -35,7 +35,7 @@ inline constexpr KernelTable kKernelTables[] = {
     {SimdLevel::kSse2, ZOOM_SIMD_SSE2,
      {ZoomRowSse2, {BlendRowHorizontallySse2, BlendRowsVerticallySse2}, ZoomRowRunSse2},
      {GatherYuy2BandSse2, DctQuantizeBlocksSse2, DctQuantizeWidenedBlocksSse2, BlockForm::kValues, nullptr,
-      nullptr, 0, PutStuffedPortable},
+      nullptr, 0, PutStuffedSse2},
      {InterleaveRowSse2, FillBlackPixelsSse2}},
     {SimdLevel::kAvx2, ZOOM_SIMD_AVX2,
      {ZoomRowAvx2, {BlendRowHorizontallyShuffled, BlendRowsVerticallyAvx2, true}, ZoomRowRunAvx2},
