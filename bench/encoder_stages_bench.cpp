@@ -303,10 +303,11 @@ void BM_Fast_EntropyCode(benchmark::State& state) {
   const BlockForm form = state.range(3) != 0 ? BlockForm::kWithEntries : BlockForm::kValues;
   const std::vector<QuantizedBlock>* blocks =
       form == BlockForm::kWithEntries ? coefficients.withEntries : coefficients.fast;
+  const PutStuffedFn putStuffed = SelectEncoderKernels(DetectSimdLevel()).putStuffed;
   for (auto _ : state) {
     JpegEncoderState& tables = Tables();
-    ScanCursor cursor = StartScan(tables, codeTables, form, output.data(), kStreamHeaderBytes,
-                                  static_cast<int32_t>(output.size()));
+    ScanCursor cursor = StartScan(tables, codeTables, form, putStuffed, output.data(),
+                                  kStreamHeaderBytes, static_cast<int32_t>(output.size()));
     EncodeQuantizedMcus(blocks[0].data(), blocks[1].data(), blocks[2].data(), coefficients.blocks, cursor);
     FinishScan(tables, cursor);
     position = cursor.position;

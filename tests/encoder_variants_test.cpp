@@ -513,6 +513,15 @@ void RandomCoefficientBlock(Coefficients kind, std::mt19937& random, Coefficient
   }
 }
 
+// Both block forms, and each level's stuffing copy with one of them.
+std::vector<std::pair<BlockForm, PutStuffedFn>> FormsAndStuffedCopies() {
+  std::vector<std::pair<BlockForm, PutStuffedFn>> pairs = {{BlockForm::kValues, PutStuffedPortable}};
+  for (PutStuffedFn putStuffed : DistinctKernels([](const EncoderKernels& k) { return k.putStuffed; })) {
+    pairs.emplace_back(BlockForm::kWithEntries, putStuffed);
+  }
+  return pairs;
+}
+
 // Random MCUs through the reference block coder and through the scan coder,
 // handed over in bands of varying length; the bytes must agree and nothing
 // may land behind the stream.
@@ -541,7 +550,9 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
       ASSERT_TRUE(expectedStream.ok());
       expected.resize(static_cast<size_t>(expectedStream.value));
 
-      for (BlockForm form : {BlockForm::kValues, BlockForm::kWithEntries}) {
+      const auto formsAndCopies = FormsAndStuffedCopies();
+      for (size_t pair = 0; pair < formsAndCopies.size(); ++pair) {
+        const auto [form, putStuffed] = formsAndCopies[pair];
         std::vector<QuantizedBlock> blocks[3];
         for (int32_t b = 0; b < 3 * mcus; ++b) {
           blocks[b % 3].emplace_back();
@@ -553,7 +564,8 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
         const int32_t start = BeginStream(state, actual.data(), 8, 8);
         ScanCodeTables tables;
         BuildScanCodeTables(state, tables);
-        ScanCursor cursor = StartScan(state, tables, form, actual.data(), start, capacity - kEoiBytes);
+        ScanCursor cursor =
+            StartScan(state, tables, form, putStuffed, actual.data(), start, capacity - kEoiBytes);
         for (int32_t m = 0; m < mcus;) {
           const int32_t count = std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), mcus - m);
           ASSERT_TRUE(EncodeQuantizedMcus(&blocks[0][m], &blocks[1][m], &blocks[2][m], count, cursor));
@@ -568,7 +580,7 @@ TEST(QuantizedScanCoder, MatchesReferenceBlockCoderOnRandomCoefficients) {
         }
         actual.resize(static_cast<size_t>(actualLength));
         EXPECT_EQ(actual, expected) << "kind " << static_cast<int>(kind) << ", " << mcus << " MCUs, form "
-                                    << static_cast<int>(form);
+                                    << static_cast<int>(form) << ", stuffing copy " << pair;
       }
     }
   }

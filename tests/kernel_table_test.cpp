@@ -29,31 +29,37 @@ struct ExpectedKernels {
   DctQuantizeBlocksFn dctWidenedValues;
   InterleaveRowKernel interleave;
   FillBlackKernel fillBlack;
+  PutStuffedFn putStuffed;
 };
 
 const std::vector<ExpectedKernels>& Expected() {
   static const std::vector<ExpectedKernels> expected = {
       {SimdLevel::kPortable, ZOOM_SIMD_PORTABLE, ZoomRowScalar, BlendRowHorizontallyScalar,
        BlendRowsVerticallyScalar, false, nullptr, GatherYuy2BandPortable, DctQuantizeBlocksPortable,
-       DctQuantizeBlocksPortable, nullptr, nullptr, InterleaveRowPortable, FillBlackPixelsScalar},
+       DctQuantizeBlocksPortable, nullptr, nullptr, InterleaveRowPortable, FillBlackPixelsScalar,
+       PutStuffedPortable},
 #if defined(JPEGZOOM_X86)
       {SimdLevel::kSse2, ZOOM_SIMD_SSE2, ZoomRowSse2, BlendRowHorizontallySse2,
        BlendRowsVerticallySse2, false, ZoomRowRunSse2, GatherYuy2BandSse2, DctQuantizeBlocksSse2,
-       DctQuantizeWidenedBlocksSse2, nullptr, nullptr, InterleaveRowSse2, FillBlackPixelsSse2},
+       DctQuantizeWidenedBlocksSse2, nullptr, nullptr, InterleaveRowSse2, FillBlackPixelsSse2,
+       PutStuffedSse2},
       {SimdLevel::kAvx2, ZOOM_SIMD_AVX2, ZoomRowAvx2, BlendRowHorizontallyShuffled,
        BlendRowsVerticallyAvx2, true, ZoomRowRunAvx2, GatherYuy2BandAvx2,
        DctQuantizeBlocksAvx2<BlockForm::kWithEntries>, DctQuantizeWidenedBlocksAvx2<BlockForm::kWithEntries>,
        DctQuantizeBlocksAvx2<BlockForm::kValues>,
-       DctQuantizeWidenedBlocksAvx2<BlockForm::kValues>, InterleaveRowSse2, FillBlackPixelsSse2},
+       DctQuantizeWidenedBlocksAvx2<BlockForm::kValues>, InterleaveRowSse2, FillBlackPixelsSse2,
+       PutStuffedAvx2},
       {SimdLevel::kAvx512, ZOOM_SIMD_AVX512, ZoomRowAvx512, BlendRowHorizontallyShuffled,
        BlendRowsVerticallyAvx2, true, ZoomRowRunAvx512, GatherYuy2BandAvx2,
        DctQuantizeBlocksAvx512<BlockForm::kWithEntries>, DctQuantizeWidenedBlocksAvx512<BlockForm::kWithEntries>,
        DctQuantizeBlocksAvx512<BlockForm::kValues>,
-       DctQuantizeWidenedBlocksAvx512<BlockForm::kValues>, InterleaveRowSse2, FillBlackPixelsSse2},
+       DctQuantizeWidenedBlocksAvx512<BlockForm::kValues>, InterleaveRowSse2, FillBlackPixelsSse2,
+       PutStuffedAvx512},
 #elif defined(JPEGZOOM_ARM64)
       {SimdLevel::kNeon, ZOOM_SIMD_NEON, ZoomRowNeon, BlendRowHorizontallyNeon,
        BlendRowsVerticallyNeon, false, ZoomRowRunNeon, GatherYuy2BandNeon, DctQuantizeBlocksNeon,
-       DctQuantizeWidenedBlocksNeon, nullptr, nullptr, InterleaveRowNeon, FillBlackPixelsNeon},
+       DctQuantizeWidenedBlocksNeon, nullptr, nullptr, InterleaveRowNeon, FillBlackPixelsNeon,
+       PutStuffedPortable},
 #endif
   };
   return expected;
@@ -87,6 +93,7 @@ TEST(KernelTable, EachLevelRunsItsOwnKernels) {
     EXPECT_EQ(encoder.dctQuantizeWidenedValues, e.dctWidenedValues);
     // A level of both forms says from which density the entries pay.
     EXPECT_EQ(encoder.entriesFromBytesPerBlock > 0, e.dctValues != nullptr);
+    EXPECT_EQ(encoder.putStuffed, e.putStuffed);
     const PackKernels pack = SelectPackKernels(e.level);
     EXPECT_EQ(pack.interleaveRow, e.interleave);
     EXPECT_EQ(pack.fillBlack, e.fillBlack);

@@ -3,6 +3,7 @@
 #define JPEGZOOM_JPEGENC_FAST_ENCODER_KERNELS_H
 
 #include "jpegenc/quantized_block.h"
+#include "jpegenc/stuffed_copy.h"
 #include "jpegenc/yuy2_band_gather.h"
 #include "support/cpu_features.h"
 
@@ -23,6 +24,7 @@ struct EncoderKernels {
   // the next band takes the entries (band_block_form.h): where their store
   // costs the transform more, the coder must save more to pay for it.
   int32_t entriesFromBytesPerBlock;
+  PutStuffedFn putStuffed;  // the scan coder's copy to the output
   bool operator==(const EncoderKernels&) const = default;
 };
 

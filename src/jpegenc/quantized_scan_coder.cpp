@@ -54,26 +54,6 @@ inline void StoreBigEndian(uint8_t* at, uint64_t word) {
 #endif
 }
 
-// Copies `count` coded bytes to the output at `position` with a 0x00 behind
-// every 0xFF. Returns the new position, or -1 when that would reach past
-// `capacity`; nothing is written at or past it.
-int32_t PutStuffed(const uint8_t* data, std::size_t count, uint8_t* output, int32_t position,
-                   int32_t capacity) {
-  const uint8_t* const end = data + count;
-  while (data < end) {
-    const void* marker = std::memchr(data, 0xFF, static_cast<std::size_t>(end - data));
-    const uint8_t* const next = marker ? static_cast<const uint8_t*>(marker) + 1 : end;
-    const int32_t run = static_cast<int32_t>(next - data);
-    const int32_t stuffing = marker ? 1 : 0;
-    if (run + stuffing > capacity - position) return -1;
-    std::memcpy(output + position, data, static_cast<std::size_t>(run));
-    position += run;
-    if (marker) output[position++] = 0x00;
-    data = next;
-  }
-  return position;
-}
-
 // Bits are appended at the low end of a 64-bit word and leave it as whole
 // bytes on Flush, eight of them stored at once and the write pointer moved by
 // the complete ones, so that no branch depends on how full the word is; the
@@ -206,8 +186,8 @@ bool EncodeMcus(const QuantizedBlock* y, const QuantizedBlock* cb, const Quantiz
     EncodeQuantizedBlock<kForm>(cb[k], tables, tables.dcChroma, tables.acChroma, predictors[1], sink);
     EncodeQuantizedBlock<kForm>(cr[k], tables, tables.dcChroma, tables.acChroma, predictors[2], sink);
     if (sink.at - staging > kStagingBytes - kMaxMcuDataBytes || k == count - 1) {
-      position = PutStuffed(staging, static_cast<std::size_t>(sink.at - staging), cursor.output,
-                            position, cursor.capacity);
+      position = cursor.putStuffed(staging, static_cast<int32_t>(sink.at - staging), cursor.output,
+                                   position, cursor.capacity);
       sink.at = staging;
     }
   }
@@ -222,7 +202,7 @@ bool EncodeMcus(const QuantizedBlock* y, const QuantizedBlock* cb, const Quantiz
 }  // namespace
 
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables, BlockForm form,
-                     uint8_t* output, int32_t position, int32_t capacity) {
+                     PutStuffedFn putStuffed, uint8_t* output, int32_t position, int32_t capacity) {
   const int32_t pendingCount = 7 - state.bitPosition;
   return ScanCursor{output,
                     position,
@@ -231,7 +211,8 @@ ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables
                     pendingCount,
                     {0, 0, 0},
                     &tables,
-                    form};
+                    form,
+                    putStuffed};
 }
 
 bool EncodeQuantizedMcus(const QuantizedBlock* y, const QuantizedBlock* cb,

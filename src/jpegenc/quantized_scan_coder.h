@@ -7,6 +7,7 @@
 #include "jpegenc/jpeg_encoder_state.h"
 #include "jpegenc/quantized_block.h"
 #include "jpegenc/scan_code_tables.h"
+#include "jpegenc/stuffed_copy.h"
 
 namespace jpegzoom {
 
@@ -22,12 +23,13 @@ struct ScanCursor {
   int16_t predictors[3];
   const ScanCodeTables* tables;
   BlockForm form;  // of the blocks it is given next; may change between calls
+  PutStuffedFn putStuffed;
 };
 
 // Takes over the bit state of `state` (as the driver left it before the scan),
-// for blocks of the given form.
+// for blocks of the given form, stuffing the coded bytes with `putStuffed`.
 ScanCursor StartScan(const JpegEncoderState& state, const ScanCodeTables& tables, BlockForm form,
-                     uint8_t* output, int32_t position, int32_t capacity);
+                     PutStuffedFn putStuffed, uint8_t* output, int32_t position, int32_t capacity);
 
 // Codes `count` MCUs, block k of y, cb and cr each, like EncodeBlock does.
 // Returns false as soon as the data would reach the capacity; nothing is ever

@@ -44,8 +44,8 @@ Result<int32_t> EncodeYuy2BandsToJpeg(BandRowsFn bandRows, int32_t width, int32_
   const int32_t start =
       WriteStreamHeaders(quant.lumaQuant, quant.chromaQuant, output, width, height);
   ScanCursor cursor =
-      StartScan(state, kScanCodeTables, bothForms ? kFirstBandForm : kernels.blockForm, output, start,
-                outputCapacity - kEoiBytes);
+      StartScan(state, kScanCodeTables, bothForms ? kFirstBandForm : kernels.blockForm,
+                kernels.putStuffed, output, start, outputCapacity - kEoiBytes);
   for (int32_t band = 0; band < bands; ++band) {
     const uint8_t* rows[8];
     const int32_t count = height - 8 * band < 8 ? height - 8 * band : 8;
