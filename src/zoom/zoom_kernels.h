@@ -10,11 +10,12 @@ namespace jpegzoom {
 
 // The zoom's kernels of one instruction-set level: the row kernel for the
 // columns between the scalar edges, the kernels of the dyadic steps, and the
-// row-run kernel (or none).
+// row-run kernel (or none) with the most rows it takes a pass.
 struct ZoomKernels {
   ZoomRowKernel vectorRow;
   DyadicKernels dyadic;
   ZoomRowRunKernel vectorRun;
+  int32_t longestRun;
 };
 
 // The kernels of `level` (at most CpuSimdLevel()), as the kernel table

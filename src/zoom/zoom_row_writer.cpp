@@ -94,7 +94,7 @@ int32_t ZoomRowWriter::RunLength(int32_t first, int32_t step, int32_t end,
   };
   int32_t last = first;
   int32_t reach = nearestRead(plan(first));
-  while (std::abs(last - first) + 1 < kMaxRowRun && last + step != end) {
+  while (std::abs(last - first) + 1 < kernels_.longestRun && last + step != end) {
     const int32_t next = last + step;
     if (StepBetween(plan(std::min(last, next)), plan(std::max(last, next))) == RunStep::kNone) {
       break;

@@ -26,6 +26,25 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m256i Truncate(__m512d t) {
   return _mm512_maskz_cvttpd_epi32(0xFF, t);
 }
 
+// The samples of one source row as doubles: the row-run kernel converts each
+// source row once for all the rows that blend it.
+struct Doubles8 {
+  __m512d lumaLeft;
+  __m512d lumaRight;
+  __m512d uLeft;
+  __m512d uRight;
+  __m512d vLeft;
+  __m512d vRight;
+};
+
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE Doubles8 LoadDoubles8(const uint8_t* row,
+                                                                   const ZoomColumns& c,
+                                                                   int32_t j, int32_t group) {
+  const Samples8 s = LoadSamples8(row, c, j, group);
+  return {ToDoubles(s.lumaLeft), ToDoubles(s.lumaRight), ToDoubles(s.uLeft),
+          ToDoubles(s.uRight),   ToDoubles(s.vLeft),     ToDoubles(s.vRight)};
+}
+
 struct Blends {
   struct Weights {
     __m512d fy;
@@ -34,24 +53,25 @@ struct Blends {
   JPEGZOOM_KERNEL_TARGET static Weights RowWeights(double fy, double wy) {
     return {_mm512_set1_pd(fy), _mm512_set1_pd(wy)};
   }
-  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m512d LowerTerm8(__m256i p01,
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m512d LowerTerm8(__m512d p01,
                                                                           const double* wx) {
-    return _mm512_mul_pd(ToDoubles(p01), _mm512_loadu_pd(wx));
+    return _mm512_mul_pd(p01, _mm512_loadu_pd(wx));
   }
   JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendWithLowerTerm8(
-      __m256i p00, __m256i p10, __m512d p01wx, __m256i p11, const double* fx, const double* wx,
+      __m512d p00, __m512d p10, __m512d p01wx, __m512d p11, const double* fx, const double* wx,
       const Weights& w) {
     const __m512d fxv = _mm512_loadu_pd(fx);
-    __m512d t = _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p10), w.wy), fxv);
-    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p00), w.wy), _mm512_loadu_pd(wx)));
+    __m512d t = _mm512_mul_pd(_mm512_mul_pd(p10, w.wy), fxv);
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(p00, w.wy), _mm512_loadu_pd(wx)));
     t = _mm512_add_pd(t, _mm512_mul_pd(p01wx, w.fy));
-    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(ToDoubles(p11), w.fy), fxv));
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(p11, w.fy), fxv));
     return Truncate(t);
   }
   JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i Blend8(
       __m256i p00, __m256i p10, __m256i p01, __m256i p11, const double* fx, const double* wx,
       const Weights& w) {
-    return BlendWithLowerTerm8(p00, p10, LowerTerm8(p01, wx), p11, fx, wx, w);
+    return BlendWithLowerTerm8(ToDoubles(p00), ToDoubles(p10), LowerTerm8(ToDoubles(p01), wx),
+                               ToDoubles(p11), fx, wx, w);
   }
   JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendHorizontal8(
       __m256i p00, __m256i p10, const double* fx, const double* wx) {
@@ -65,7 +85,7 @@ struct Blends {
 #include "zoom/general/zoom_row_eight-inl.h"
 
 // The eight-column step of the row-run kernel.
-using EightColumns = RunStep<8, &Blends::RowWeights, &LoadSamples8, &Blends::LowerTerm8,
+using EightColumns = RunStep<8, &Blends::RowWeights, &LoadDoubles8, &Blends::LowerTerm8,
                              &Blends::BlendWithLowerTerm8, &StorePixelPairs8>;
 
 #undef JPEGZOOM_KERNEL_TARGET
@@ -79,7 +99,7 @@ void ZoomRowAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
 
 void ZoomRowRunAvx512(const ZoomColumns& columns, int32_t begin, int32_t end,
                   const ZoomRowSources* rows, int32_t count, uint32_t shared, uint8_t* const* outs) {
-  ZoomRowRun<EightColumns>(columns, begin, end, rows, count, shared, outs);
+  ZoomRowLongRun<EightColumns>(columns, begin, end, rows, count, shared, outs);
 }
 
 }  // namespace jpegzoom

@@ -58,9 +58,15 @@ struct RunStep {
   }
 };
 
-template <class Step, int32_t kRows, uint32_t kShared>
-JPEGZOOM_KERNEL_TARGET void ZoomRowRunSteps(const ZoomColumns& c, int32_t begin, int32_t end,
-                                            const ZoomRowSources* rows, uint8_t* const* outs) {
+// Inlined with `shared` a constant for the passes of one pattern, or with it
+// a variable for the passes of one length: those test each row's sharing at
+// every step, a branch that goes the same way throughout a run.
+template <class Step, int32_t kRows>
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void ZoomRowRunSteps(const ZoomColumns& c,
+                                                                  int32_t begin, int32_t end,
+                                                                  const ZoomRowSources* rows,
+                                                                  uint32_t shared,
+                                                                  uint8_t* const* outs) {
   typename Step::Weights w[kRows];
   for (int32_t r = 0; r < kRows; ++r) w[r] = Step::RowWeights(rows[r].fy, rows[r].wy);
   for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end;
@@ -78,10 +84,10 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRunSteps(const ZoomColumns& c, int32_t begin,
       Step::Blend(c, j, upper, lower, terms, w[r], outs[r]);
     };
     Step::Blend(c, j, upper, lower, terms, w[0], outs[0]);
-    // Unrolled, so that each row's sharing is known when it is compiled.
+    // Unrolled, so that a constant pattern is known row by row.
     [&]<int32_t... r>(std::integer_sequence<int32_t, r...>)
         JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
-          (nextRow(r + 1, ((kShared >> r) & 1) != 0), ...);
+          (nextRow(r + 1, ((shared >> r) & 1) != 0), ...);
         }(std::make_integer_sequence<int32_t, kRows - 1>());
   }
 }
@@ -95,13 +101,13 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRunOf(uint32_t shared, const ZoomColumns& c, 
   ((shared == kPatterns ? Pass<kRows, kPatterns>::Run(c, begin, end, rows, outs) : void()), ...);
 }
 
-// A run of `count` rows (2 to kMaxRowRun) by the pass compiled for its
+// A run of `count` rows (2 to kPatternRowRun) by the pass compiled for its
 // length and pattern, `shared` as kShared above.
 template <template <int32_t, uint32_t> class Pass>
 JPEGZOOM_KERNEL_TARGET void ZoomRowRunWith(const ZoomColumns& c, int32_t begin, int32_t end,
                                            const ZoomRowSources* rows, int32_t count,
                                            uint32_t shared, uint8_t* const* outs) {
-  static_assert(kMaxRowRun == 4, "one case per run length");
+  static_assert(kPatternRowRun == 4, "one case per run length");
   switch (count) {
     case 2:
       return ZoomRowRunOf<Pass, 2>(shared, c, begin, end, rows, outs,
@@ -121,7 +127,7 @@ struct RunStepsOf {
   struct Pass {
     JPEGZOOM_KERNEL_TARGET static void Run(const ZoomColumns& c, int32_t begin, int32_t end,
                                            const ZoomRowSources* rows, uint8_t* const* outs) {
-      ZoomRowRunSteps<Step, kRows, kShared>(c, begin, end, rows, outs);
+      ZoomRowRunSteps<Step, kRows>(c, begin, end, rows, kShared, outs);
     }
   };
 };
@@ -131,4 +137,30 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRun(const ZoomColumns& c, int32_t begin, int3
                                        const ZoomRowSources* rows, int32_t count, uint32_t shared,
                                        uint8_t* const* outs) {
   ZoomRowRunWith<RunStepsOf<Step>::template Pass>(c, begin, end, rows, count, shared, outs);
+}
+
+// The pass of kRows rows for any pattern.
+template <class Step, int32_t kRows>
+JPEGZOOM_KERNEL_TARGET void ZoomRowRunOfLength(const ZoomColumns& c, int32_t begin, int32_t end,
+                                               const ZoomRowSources* rows, uint32_t shared,
+                                               uint8_t* const* outs) {
+  ZoomRowRunSteps<Step, kRows>(c, begin, end, rows, shared, outs);
+}
+
+// Runs of up to kMaxRowRun rows: those of kPatternRowRun rows or fewer by
+// the passes of their pattern, longer ones by the pass of their length
+// (a pass per pattern would be 2^(n - 1) of them).
+template <class Step>
+JPEGZOOM_KERNEL_TARGET void ZoomRowLongRun(const ZoomColumns& c, int32_t begin, int32_t end,
+                                           const ZoomRowSources* rows, int32_t count,
+                                           uint32_t shared, uint8_t* const* outs) {
+  if (count <= kPatternRowRun) return ZoomRowRun<Step>(c, begin, end, rows, count, shared, outs);
+  [&]<int32_t... n>(std::integer_sequence<int32_t, n...>)
+      JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
+        ((count == kPatternRowRun + 1 + n
+              ? ZoomRowRunOfLength<Step, kPatternRowRun + 1 + n>(c, begin, end, rows, shared,
+                                                                 outs)
+              : void()),
+         ...);
+      }(std::make_integer_sequence<int32_t, kMaxRowRun - kPatternRowRun>());
 }
