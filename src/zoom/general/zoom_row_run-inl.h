@@ -148,18 +148,20 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowRunOfLength(const ZoomColumns& c, int32_t beg
 }
 
 // Runs of up to kMaxRowRun rows: those of kPatternRowRun rows or fewer by
-// the passes of their pattern, longer ones by the pass of their length
-// (a pass per pattern would be 2^(n - 1) of them).
-template <class Step>
+// the passes of their pattern (PatternStep), longer ones by the pass of their
+// length (LengthStep; a pass per pattern would be 2^(n - 1) of them).
+template <class PatternStep, class LengthStep>
 JPEGZOOM_KERNEL_TARGET void ZoomRowLongRun(const ZoomColumns& c, int32_t begin, int32_t end,
                                            const ZoomRowSources* rows, int32_t count,
                                            uint32_t shared, uint8_t* const* outs) {
-  if (count <= kPatternRowRun) return ZoomRowRun<Step>(c, begin, end, rows, count, shared, outs);
+  if (count <= kPatternRowRun) {
+    return ZoomRowRun<PatternStep>(c, begin, end, rows, count, shared, outs);
+  }
   [&]<int32_t... n>(std::integer_sequence<int32_t, n...>)
       JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
         ((count == kPatternRowRun + 1 + n
-              ? ZoomRowRunOfLength<Step, kPatternRowRun + 1 + n>(c, begin, end, rows, shared,
-                                                                 outs)
+              ? ZoomRowRunOfLength<LengthStep, kPatternRowRun + 1 + n>(c, begin, end, rows,
+                                                                       shared, outs)
               : void()),
          ...);
       }(std::make_integer_sequence<int32_t, kMaxRowRun - kPatternRowRun>());
