@@ -151,36 +151,58 @@ std::vector<uint32_t> PatternsToTry(int32_t count, std::mt19937& rng) {
   return patterns;
 }
 
-// Every run of 2 to kMaxRowRun rows at the levels that take them: bit r - 1
-// of `shared` set makes row r blend the same source rows as row r - 1 (with
-// weights of its own), clear makes it start at row r - 1's lower row.
+// A run to try: bit r - 1 of `shared` set makes row r blend the same source
+// rows as row r - 1 (with weights of its own), clear makes it start at row
+// r - 1's lower row; horizontalFirst gives row 0 no lower row (fy = 0), which
+// row 1 must then share.
+struct RunCase {
+  int32_t count;
+  uint32_t shared;
+  bool horizontalFirst;
+};
+
+std::vector<RunCase> RunCasesToTry(std::mt19937& rng) {
+  std::vector<RunCase> cases;
+  for (int32_t count = 2; count <= kMaxRowRun; ++count) {
+    for (uint32_t shared : PatternsToTry(count, rng)) {
+      cases.push_back({count, shared, false});
+      if ((shared & 1) != 0) cases.push_back({count, shared, true});
+    }
+  }
+  return cases;
+}
+
+// Every run of 2 to kMaxRowRun rows at the levels that take it; a first row
+// without a lower row must come out as the scalar kernel's horizontal blend.
 TEST(ZoomRowKernels, RunsMatchScalarForEveryPattern) {
   ForEachFixture(2802, [](const RowKernelFixture& f, const ColumnCase& c, std::mt19937& rng) {
-    for (int32_t count = 2; count <= kMaxRowRun; ++count) {
-      for (uint32_t shared : PatternsToTry(count, rng)) {
-        ZoomRowSources rows[kMaxRowRun];
-        std::vector<std::vector<uint8_t>> expected;
-        int32_t lower = 1;
-        for (int32_t r = 0; r < count; ++r) {
-          const bool same = r > 0 && ((shared >> (r - 1)) & 1) != 0;
-          if (r > 0 && !same) ++lower;
-          const double fy = RandomFy(rng);
-          rows[r] = {f.source(lower - 1), f.source(lower), fy, 1.0 - fy};
-          expected.push_back(f.Expected(rows[r]));
+    for (const RunCase& run : RunCasesToTry(rng)) {
+      ZoomRowSources rows[kMaxRowRun];
+      std::vector<std::vector<uint8_t>> expected;
+      int32_t lower = 1;
+      for (int32_t r = 0; r < run.count; ++r) {
+        const bool same = r > 0 && ((run.shared >> (r - 1)) & 1) != 0;
+        if (r > 0 && !same) ++lower;
+        const double fy = r == 0 && run.horizontalFirst ? 0.0 : RandomFy(rng);
+        rows[r] = {f.source(lower - 1), f.source(lower), fy, 1.0 - fy};
+        expected.push_back(f.Expected(rows[r]));
+      }
+      for (SimdLevel level : LevelsToTest()) {
+        const ZoomKernels kernels = SelectZoomKernels(level);
+        if (kernels.vectorRun == nullptr || run.count > kernels.longestRun ||
+            (run.horizontalFirst && !kernels.horizontalFirst)) {
+          continue;
         }
-        for (SimdLevel level : LevelsToTest()) {
-          const ZoomKernels kernels = SelectZoomKernels(level);
-          if (kernels.vectorRun == nullptr || count > kernels.longestRun) continue;
-          std::vector<std::vector<uint8_t>> outs(count, f.Blank());
-          uint8_t* outPointers[kMaxRowRun];
-          for (int32_t r = 0; r < count; ++r) outPointers[r] = outs[r].data();
-          kernels.vectorRun(f.columns(), f.columns().vectorBegin, f.columns().vectorEnd, rows,
-                            count, shared, outPointers);
-          for (int32_t r = 0; r < count; ++r) {
-            EXPECT_EQ(outs[r], expected[r])
-                << Describe(level, c.width, c.crop, c.left) << ", " << count
-                << " rows, shared " << shared << ", row " << r;
-          }
+        std::vector<std::vector<uint8_t>> outs(run.count, f.Blank());
+        uint8_t* outPointers[kMaxRowRun];
+        for (int32_t r = 0; r < run.count; ++r) outPointers[r] = outs[r].data();
+        kernels.vectorRun(f.columns(), f.columns().vectorBegin, f.columns().vectorEnd, rows,
+                          run.count, run.shared, outPointers);
+        for (int32_t r = 0; r < run.count; ++r) {
+          EXPECT_EQ(outs[r], expected[r])
+              << Describe(level, c.width, c.crop, c.left) << ", " << run.count
+              << " rows, shared " << run.shared
+              << (run.horizontalFirst ? ", first horizontal" : "") << ", row " << r;
         }
       }
     }

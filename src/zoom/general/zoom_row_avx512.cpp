@@ -85,11 +85,16 @@ struct Blends {
     return BlendWithLowerTerm8<LaneSamples>(p00, p10, LowerTerm8<LaneSamples>(p01, wx), p11, fx,
                                             wx, w);
   }
-  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendHorizontal8(
-      __m256i p00, __m256i p10, const double* fx, const double* wx) {
+  template <class Form, class P = typename Form::Type>
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendHorizontalOf(
+      P p00, P p10, const double* fx, const double* wx) {
     return Truncate(
         _mm512_add_pd(_mm512_mul_pd(ToDoubles(p10), _mm512_loadu_pd(fx)),
                       _mm512_mul_pd(ToDoubles(p00), _mm512_loadu_pd(wx))));
+  }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static __m256i BlendHorizontal8(
+      __m256i p00, __m256i p10, const double* fx, const double* wx) {
+    return BlendHorizontalOf<LaneSamples>(p00, p10, fx, wx);
   }
 };
 
@@ -102,7 +107,8 @@ struct Blends {
 // length, which convert them as they load them.
 template <auto kLoad, class Form>
 using EightColumnsOf = RunStep<8, &Blends::RowWeights, kLoad, &Blends::LowerTerm8<Form>,
-                               &Blends::BlendWithLowerTerm8<Form>, &StorePixelPairs8>;
+                               &Blends::BlendWithLowerTerm8<Form>,
+                               &Blends::BlendHorizontalOf<Form>, &StorePixelPairs8>;
 using EightColumns = EightColumnsOf<&LoadSamples8, LaneSamples>;
 using EightColumnsConverted = EightColumnsOf<&LoadDoubles8, DoubleSamples>;
 

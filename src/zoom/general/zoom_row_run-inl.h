@@ -15,9 +15,10 @@
 //   Term kLowerTerm(p01, wx)   what the blends take of the lower row's left
 //                              samples: the products p01 x wx (or the samples)
 //   Ints kBlend(p00, p10, term, p11, fx, wx, weights)   the truncated blends
+//   Ints kBlendHorizontal(p00, p10, fx, wx)   those of a row without a lower row
 //   void kStore(out, y, u, v)                       the step's pixels
 template <int32_t kColumnsPerStep, auto kRowWeights, auto kLoad, auto kLowerTerm, auto kBlend,
-          auto kStore>
+          auto kBlendHorizontal, auto kStore>
 struct RunStep {
   static constexpr int32_t kColumns = kColumnsPerStep;
   using Weights = decltype(kRowWeights(0.0, 1.0));
@@ -56,6 +57,15 @@ struct RunStep {
            kBlend(upper.vLeft, upper.vRight, terms.v, lower.vRight, c.chromaFx + j,
                   c.chromaWx + j, w));
   }
+  JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE static void BlendHorizontal(const ZoomColumns& c,
+                                                                            int32_t j,
+                                                                            const Samples& upper,
+                                                                            uint8_t* out) {
+    kStore(out + 2 * j,
+           kBlendHorizontal(upper.lumaLeft, upper.lumaRight, c.lumaFx + j, c.lumaWx + j),
+           kBlendHorizontal(upper.uLeft, upper.uRight, c.chromaFx + j, c.chromaWx + j),
+           kBlendHorizontal(upper.vLeft, upper.vRight, c.chromaFx + j, c.chromaWx + j));
+  }
 };
 
 // Inlined with `shared` a constant for the passes of one pattern, or with it
@@ -69,6 +79,8 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void ZoomRowRunSteps(const ZoomCol
                                                                   uint8_t* const* outs) {
   typename Step::Weights w[kRows];
   for (int32_t r = 0; r < kRows; ++r) w[r] = Step::RowWeights(rows[r].fy, rows[r].wy);
+  // A first row without a lower row (ZoomKernels::horizontalFirst).
+  const bool horizontalFirst = rows[0].fy == 0.0;
   for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end;
        j += Step::kColumns, group += Step::kColumns / 4) {
     typename Step::Samples upper = Step::Load(rows[0].upper, c, j, group);
@@ -83,7 +95,11 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void ZoomRowRunSteps(const ZoomCol
       }
       Step::Blend(c, j, upper, lower, terms, w[r], outs[r]);
     };
-    Step::Blend(c, j, upper, lower, terms, w[0], outs[0]);
+    if (horizontalFirst) {
+      Step::BlendHorizontal(c, j, upper, outs[0]);
+    } else {
+      Step::Blend(c, j, upper, lower, terms, w[0], outs[0]);
+    }
     // Unrolled, so that a constant pattern is known row by row.
     [&]<int32_t... r>(std::integer_sequence<int32_t, r...>)
         JPEGZOOM_KERNEL_TARGET JPEGZOOM_INLINE_LAMBDA {
