@@ -6,6 +6,7 @@
 #if defined(JPEGZOOM_X86)
 #include <immintrin.h>
 
+#include <type_traits>
 #include <utility>
 
 #include "zoom/general/zoom_row_eight_avx2.h"

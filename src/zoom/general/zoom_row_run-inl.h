@@ -4,8 +4,10 @@
 // before it or has that row's lower row as its upper one (bit r - 1 of
 // kShared says which for row r). Each source row's samples are loaded once,
 // and the widening and products the rows have in common are formed once too:
-// the lower row's p01 x wx serves every row that shares that row. The same
-// operations on the same values, so the bytes do not change.
+// the lower row's p01 x wx serves every row that shares that row. Where the
+// kernel has kBlendHorizontal, the first row may have no lower row (fy = 0;
+// its lower row is then the next row's, and unused). The same operations on
+// the same values, so the bytes do not change.
 // Included in an anonymous namespace by each kernel's file, after it defines
 // JPEGZOOM_KERNEL_TARGET; the file describes its step as a RunStep.
 
@@ -15,12 +17,16 @@
 //   Term kLowerTerm(p01, wx)   what the blends take of the lower row's left
 //                              samples: the products p01 x wx (or the samples)
 //   Ints kBlend(p00, p10, term, p11, fx, wx, weights)   the truncated blends
-//   Ints kBlendHorizontal(p00, p10, fx, wx)   those of a row without a lower row
+//   Ints kBlendHorizontal(p00, p10, fx, wx)   those of a row without a lower row,
+//                              or nullptr for kernels whose runs do not start
+//                              with one (ZoomKernels::horizontalFirst)
 //   void kStore(out, y, u, v)                       the step's pixels
 template <int32_t kColumnsPerStep, auto kRowWeights, auto kLoad, auto kLowerTerm, auto kBlend,
           auto kBlendHorizontal, auto kStore>
 struct RunStep {
   static constexpr int32_t kColumns = kColumnsPerStep;
+  static constexpr bool kHorizontalFirst =
+      !std::is_null_pointer_v<decltype(kBlendHorizontal)>;
   using Weights = decltype(kRowWeights(0.0, 1.0));
   using Samples = decltype(kLoad(nullptr, std::declval<const ZoomColumns&>(), 0, 0));
   using Term = decltype(kLowerTerm(std::declval<Samples>().lumaLeft, nullptr));
@@ -61,10 +67,12 @@ struct RunStep {
                                                                             int32_t j,
                                                                             const Samples& upper,
                                                                             uint8_t* out) {
-    kStore(out + 2 * j,
-           kBlendHorizontal(upper.lumaLeft, upper.lumaRight, c.lumaFx + j, c.lumaWx + j),
-           kBlendHorizontal(upper.uLeft, upper.uRight, c.chromaFx + j, c.chromaWx + j),
-           kBlendHorizontal(upper.vLeft, upper.vRight, c.chromaFx + j, c.chromaWx + j));
+    if constexpr (kHorizontalFirst) {
+      kStore(out + 2 * j,
+             kBlendHorizontal(upper.lumaLeft, upper.lumaRight, c.lumaFx + j, c.lumaWx + j),
+             kBlendHorizontal(upper.uLeft, upper.uRight, c.chromaFx + j, c.chromaWx + j),
+             kBlendHorizontal(upper.vLeft, upper.vRight, c.chromaFx + j, c.chromaWx + j));
+    }
   }
 };
 
@@ -80,7 +88,7 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void ZoomRowRunSteps(const ZoomCol
   typename Step::Weights w[kRows];
   for (int32_t r = 0; r < kRows; ++r) w[r] = Step::RowWeights(rows[r].fy, rows[r].wy);
   // A first row without a lower row (ZoomKernels::horizontalFirst).
-  const bool horizontalFirst = rows[0].fy == 0.0;
+  const bool horizontalFirst = Step::kHorizontalFirst && rows[0].fy == 0.0;
   for (int32_t j = begin, group = (begin - c.vectorBegin) / 4; j < end;
        j += Step::kColumns, group += Step::kColumns / 4) {
     typename Step::Samples upper = Step::Load(rows[0].upper, c, j, group);
