@@ -161,12 +161,23 @@ struct RunCase {
   bool horizontalFirst;
 };
 
+bool Takes(const ZoomKernels& kernels, const RunCase& run) {
+  return kernels.vectorRun != nullptr && run.count <= kernels.longestRun &&
+         (!run.horizontalFirst || kernels.horizontalFirst);
+}
+
+// The runs some level to test takes.
 std::vector<RunCase> RunCasesToTry(std::mt19937& rng) {
   std::vector<RunCase> cases;
+  const auto add = [&cases](const RunCase& run) {
+    for (SimdLevel level : LevelsToTest()) {
+      if (Takes(SelectZoomKernels(level), run)) return cases.push_back(run);
+    }
+  };
   for (int32_t count = 2; count <= kMaxRowRun; ++count) {
     for (uint32_t shared : PatternsToTry(count, rng)) {
-      cases.push_back({count, shared, false});
-      if ((shared & 1) != 0) cases.push_back({count, shared, true});
+      add({count, shared, false});
+      if ((shared & 1) != 0) add({count, shared, true});
     }
   }
   return cases;
@@ -189,10 +200,7 @@ TEST(ZoomRowKernels, RunsMatchScalarForEveryPattern) {
       }
       for (SimdLevel level : LevelsToTest()) {
         const ZoomKernels kernels = SelectZoomKernels(level);
-        if (kernels.vectorRun == nullptr || run.count > kernels.longestRun ||
-            (run.horizontalFirst && !kernels.horizontalFirst)) {
-          continue;
-        }
+        if (!Takes(kernels, run)) continue;
         std::vector<std::vector<uint8_t>> outs(run.count, f.Blank());
         uint8_t* outPointers[kMaxRowRun];
         for (int32_t r = 0; r < run.count; ++r) outPointers[r] = outs[r].data();
