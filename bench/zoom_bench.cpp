@@ -90,12 +90,17 @@ int main(int argc, char** argv) {
   using namespace jpegzoom::bench;
   std::vector<Case> cases = StandardCases();
   // Steps that are not multiples of 1/16, for the double-precision kernels:
-  // width / 2 + 1, 1.5x and a slider's 1.1x.
+  // width / 2 + 1, 1.5x and a slider's 1.1x, where the standard cases do not
+  // have the same window already.
+  const auto addNew = [&cases](const Case& c) {
+    const auto same = [&c](const Case& o) { return o.Name() == c.Name(); };
+    if (std::none_of(cases.begin(), cases.end(), same)) cases.push_back(c);
+  };
   for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080},
                       std::pair{3840, 2160}}) {
-    cases.push_back({w, h, w / 2 + 1, Picture::kNatural, "w/2+1"});
-    cases.push_back({w, h, (w * 2 / 3) & ~1, Picture::kNatural, "1.5x"});
-    cases.push_back({w, h, (w * 10 / 11) & ~1, Picture::kNatural, "1.1x"});
+    addNew({w, h, w / 2 + 1, Picture::kNatural, "w/2+1"});
+    addNew({w, h, (w * 2 / 3) & ~1, Picture::kNatural, "1.5x"});
+    addNew({w, h, (w * 10 / 11) & ~1, Picture::kNatural, "1.1x"});
   }
   for (const Case& c : cases) {
     if (c.picture != Picture::kNatural) continue;  // the zoom does not look at the values

@@ -134,34 +134,83 @@ TEST(ZoomRowKernels, OneRowMatchesScalar) {
   });
 }
 
-// Every run of 2 to kMaxRowRun rows: bit r - 1 of `shared` set makes row r
-// blend the same source rows as row r - 1 (with weights of its own), clear
-// makes it start at row r - 1's lower row.
+// The patterns a run of `count` rows is tried with: every one up to
+// kPatternRowRun rows, whose kernels compile a pass per pattern; for the
+// longer runs, whose passes test each row's sharing as they go, none and all
+// shared, the alternations and a few at random.
+std::vector<uint32_t> PatternsToTry(int32_t count, std::mt19937& rng) {
+  const uint32_t all = (1u << (count - 1)) - 1;
+  std::vector<uint32_t> patterns;
+  if (count <= kPatternRowRun) {
+    for (uint32_t shared = 0; shared <= all; ++shared) patterns.push_back(shared);
+    return patterns;
+  }
+  patterns = {0, all, 0x55u & all, 0xAAu & all};
+  std::uniform_int_distribution<uint32_t> any(0, all);
+  for (int i = 0; i < 4; ++i) patterns.push_back(any(rng));
+  return patterns;
+}
+
+// A run to try: bit r - 1 of `shared` set makes row r blend the same source
+// rows as row r - 1 (with weights of its own), clear makes it start at row
+// r - 1's lower row; horizontalFirst gives row 0 no lower row (fy = 0), which
+// row 1 must then share.
+struct RunCase {
+  int32_t count;
+  uint32_t shared;
+  bool horizontalFirst;
+};
+
+bool Takes(const ZoomKernels& kernels, const RunCase& run) {
+  return kernels.vectorRun != nullptr && run.count <= kernels.longestRun &&
+         (!run.horizontalFirst || kernels.horizontalFirst);
+}
+
+// The runs some level to test takes.
+std::vector<RunCase> RunCasesToTry(std::mt19937& rng) {
+  std::vector<RunCase> cases;
+  const auto add = [&cases](const RunCase& run) {
+    for (SimdLevel level : LevelsToTest()) {
+      if (Takes(SelectZoomKernels(level), run)) return cases.push_back(run);
+    }
+  };
+  for (int32_t count = 2; count <= kMaxRowRun; ++count) {
+    for (uint32_t shared : PatternsToTry(count, rng)) {
+      add({count, shared, false});
+      if ((shared & 1) != 0) add({count, shared, true});
+    }
+  }
+  return cases;
+}
+
+// Every run of 2 to kMaxRowRun rows at the levels that take it; a first row
+// without a lower row must come out as the scalar kernel's horizontal blend.
 TEST(ZoomRowKernels, RunsMatchScalarForEveryPattern) {
   ForEachFixture(2802, [](const RowKernelFixture& f, const ColumnCase& c, std::mt19937& rng) {
-    for (int32_t count = 2; count <= kMaxRowRun; ++count) {
-      for (uint32_t shared = 0; shared < (1u << (count - 1)); ++shared) {
-        ZoomRowSources rows[kMaxRowRun];
-        int32_t lower = 1;
-        for (int32_t r = 0; r < count; ++r) {
-          const bool same = r > 0 && ((shared >> (r - 1)) & 1) != 0;
-          if (r > 0 && !same) ++lower;
-          const double fy = RandomFy(rng);
-          rows[r] = {f.source(lower - 1), f.source(lower), fy, 1.0 - fy};
-        }
-        for (SimdLevel level : LevelsToTest()) {
-          const ZoomRowRunKernel kernel = SelectZoomKernels(level).vectorRun;
-          if (kernel == nullptr) continue;
-          std::vector<std::vector<uint8_t>> outs(count, f.Blank());
-          uint8_t* outPointers[kMaxRowRun];
-          for (int32_t r = 0; r < count; ++r) outPointers[r] = outs[r].data();
-          kernel(f.columns(), f.columns().vectorBegin, f.columns().vectorEnd, rows, count,
-                 shared, outPointers);
-          for (int32_t r = 0; r < count; ++r) {
-            EXPECT_EQ(outs[r], f.Expected(rows[r]))
-                << Describe(level, c.width, c.crop, c.left) << ", " << count
-                << " rows, shared " << shared << ", row " << r;
-          }
+    for (const RunCase& run : RunCasesToTry(rng)) {
+      ZoomRowSources rows[kMaxRowRun];
+      std::vector<std::vector<uint8_t>> expected;
+      int32_t lower = 1;
+      for (int32_t r = 0; r < run.count; ++r) {
+        const bool same = r > 0 && ((run.shared >> (r - 1)) & 1) != 0;
+        if (r > 0 && !same) ++lower;
+        const double fy = r == 0 && run.horizontalFirst ? 0.0 : RandomFy(rng);
+        rows[r] = {f.source(lower - 1), f.source(lower), fy, 1.0 - fy};
+        expected.push_back(f.Expected(rows[r]));
+      }
+      for (SimdLevel level : LevelsToTest()) {
+        const ZoomKernels kernels = SelectZoomKernels(level);
+        if (!Takes(kernels, run)) continue;
+        std::vector<std::vector<uint8_t>> outs(run.count, f.Blank());
+        uint8_t* outPointers[kMaxRowRun];
+        for (int32_t r = 0; r < run.count; ++r) outPointers[r] = outs[r].data();
+        kernels.vectorRun(f.columns(), f.columns().vectorBegin, f.columns().vectorEnd, rows,
+                          run.count, run.shared, outPointers);
+        for (int32_t r = 0; r < run.count; ++r) {
+          EXPECT_EQ(outs[r], expected[r])
+              << Describe(level, c.width, c.crop, c.left) << ", " << run.count
+              << " rows, shared " << run.shared
+              << (run.horizontalFirst ? ", first horizontal" : "") << ", row " << r;
         }
       }
     }

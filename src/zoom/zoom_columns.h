@@ -54,9 +54,12 @@ inline constexpr int32_t kLaneMoveBytes = 8 * kLaneMoves;
 enum ShuffleKind { kLumaLeft, kLumaRight, kULeft, kURight, kVLeft, kVRight, kShuffleKinds };
 
 // The 16 bytes of one shuffle of group `group`. Groups 2g and 2g + 1 keep
-// each kind side by side, so that one 32-byte load takes both.
+// each kind side by side, so that one 32-byte load takes both. Groups count
+// from 0: unsigned, the halving and the remainder are a shift and a mask.
 inline uint8_t* GroupShuffle(const ZoomColumns& c, int32_t group, int32_t kind) {
-  return c.shuffles + 32 * (kShuffleKinds * (group / 2) + kind) + 16 * (group % 2);
+  const uint32_t g = static_cast<uint32_t>(group);
+  return c.shuffles + 32 * (kShuffleKinds * (g / 2) + static_cast<uint32_t>(kind)) +
+         16 * (g % 2);
 }
 
 std::size_t ZoomColumnsBytes(int32_t width);

@@ -39,10 +39,15 @@ void ZoomRowRun(const ZoomColumns& columns, ZoomRowRunKernel vectorKernel,
 
 // How the source rows of `lower`, the output row below `upper`, follow from
 // those of `upper` in a run of the row-run kernel: shared, chained or neither.
+// With horizontalFirst, a row without a lower row followed by one that starts
+// at its row takes that row's lower row, weightless, and shares it.
 enum class RunStep { kShared, kChained, kNone };
 
-RunStep StepBetween(const RowPlan& upper, const RowPlan& lower) {
-  if (upper.fy == 0.0 || lower.fy == 0.0 || SameSources(upper, lower)) return RunStep::kNone;
+RunStep StepBetween(const RowPlan& upper, const RowPlan& lower, bool horizontalFirst) {
+  if (lower.fy == 0.0 || SameSources(upper, lower)) return RunStep::kNone;
+  if (upper.fy == 0.0) {
+    return horizontalFirst && lower.upper == upper.upper ? RunStep::kShared : RunStep::kNone;
+  }
   if (lower.upper == upper.upper && lower.lower == upper.lower) return RunStep::kShared;
   return lower.upper == upper.lower ? RunStep::kChained : RunStep::kNone;
 }
@@ -94,9 +99,10 @@ int32_t ZoomRowWriter::RunLength(int32_t first, int32_t step, int32_t end,
   };
   int32_t last = first;
   int32_t reach = nearestRead(plan(first));
-  while (std::abs(last - first) + 1 < kMaxRowRun && last + step != end) {
+  while (std::abs(last - first) + 1 < kernels_.longestRun && last + step != end) {
     const int32_t next = last + step;
-    if (StepBetween(plan(std::min(last, next)), plan(std::max(last, next))) == RunStep::kNone) {
+    if (StepBetween(plan(std::min(last, next)), plan(std::max(last, next)),
+                    kernels_.horizontalFirst) == RunStep::kNone) {
       break;
     }
     const int32_t read = nearestRead(plan(next));
@@ -115,8 +121,12 @@ void ZoomRowWriter::WriteRun(int32_t top, int32_t count, SourceRowFn source,
   for (int32_t r = 0; r < count; ++r) {
     const RowPlan& p = plan(top + r);
     rows[r] = ZoomRowSources{source(p.upper), source(p.lower), p.fy, p.wy};
-    if (r > 0 && StepBetween(plan(top + r - 1), p) == RunStep::kShared) shared |= 1u << (r - 1);
+    if (r > 0 && StepBetween(plan(top + r - 1), p, kernels_.horizontalFirst) == RunStep::kShared) {
+      shared |= 1u << (r - 1);
+    }
   }
+  // A first row without a lower row (only the first can be one).
+  if (rows[0].fy == 0.0) rows[0].lower = rows[1].lower;
   ZoomRowRun(columns_, kernels_.vectorRun, rows, count, shared, outs);
 }
 

@@ -30,10 +30,14 @@ using ZoomRowKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_
                                const ZoomRowSources& row, uint8_t* out);
 
 // Writes output columns [begin, end) of `count` consecutive output rows
-// (2 to kMaxRowRun), each of which has a lower source row with weight and
-// either the same source rows as the row before it (bit r - 1 of `shared` set
-// for row r) or that row's lower row as its upper one.
-inline constexpr int32_t kMaxRowRun = 4;
+// (2 to the level's ZoomKernels::longestRun, at most kMaxRowRun), each of
+// which has a lower source row with weight (but the first where the level's
+// ZoomKernels::horizontalFirst says) and either the same source rows as the
+// row before it (bit r - 1 of `shared` set for row r) or that row's lower row
+// as its upper one.
+inline constexpr int32_t kMaxRowRun = 8;
+// The longest run of the kernels that compile a pass per pattern.
+inline constexpr int32_t kPatternRowRun = 4;
 using ZoomRowRunKernel = void (*)(const ZoomColumns& columns, int32_t begin, int32_t end,
                                   const ZoomRowSources* rows, int32_t count, uint32_t shared,
                                   uint8_t* const* outs);

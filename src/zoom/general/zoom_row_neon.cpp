@@ -3,6 +3,7 @@
 // same operations in the same grouping as the scalar blends.
 #include "zoom/general/zoom_row_kernels.h"
 
+#include <type_traits>
 #include <utility>
 
 #if defined(JPEGZOOM_ARM64)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The AVX2 pass of one to kMaxRowRun vertical rows that forms each product of
+// The AVX2 pass of one to kPatternRowRun vertical rows that forms each product of
 // Blend once where it does not depend on the output column: p x wy and
 // p x fy once per source sample and row, then moved to the columns by lane
 // moves (ZoomColumns::laneMoves), and p01 x wx once per column for the rows

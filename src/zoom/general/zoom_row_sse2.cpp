@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "zoom/general/zoom_row_kernels.h"
 
+#include <type_traits>
 #include <utility>
 
 #if defined(JPEGZOOM_X86)

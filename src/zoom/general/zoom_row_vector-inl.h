@@ -48,4 +48,4 @@ JPEGZOOM_KERNEL_TARGET void ZoomRowVector(const ZoomColumns& c, int32_t begin, i
 
 // The four-column step of the row-run kernel (zoom_row_run-inl.h).
 using FourColumns = RunStep<4, &Lanes::RowWeights, &Lanes::LoadSamples, &Lanes::LowerTerm4,
-                            &Lanes::BlendWithLowerTerm4, &StoreTwoPixelPairs>;
+                            &Lanes::BlendWithLowerTerm4, nullptr, &StoreTwoPixelPairs>;
