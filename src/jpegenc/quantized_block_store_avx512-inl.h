@@ -48,21 +48,32 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreEntriesAvx512(__m512i na
                                                 _mm512_add_epi16(natural, sign), kThirdOrSecondUnlessFirst));
 }
 
-// The natural-order nonzero mask comes from one test per half block; the
-// zigzag one from a look-up per row, on the scalar ports that the transform
-// leaves idle.
-template <BlockForm kForm>
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m512i natural0, __m512i natural1,
-                                                                             QuantizedBlock& out) {
-  if constexpr (kForm == BlockForm::kValues) {
-    _mm512_storeu_si512(out.natural, natural0);
-    _mm512_storeu_si512(out.natural + 32, natural1);
-  } else {
-    out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
-    StoreEntriesAvx512(natural0, 0, out);
-    StoreEntriesAvx512(natural1, 1, out);
+// Word k is the natural index of zigzag position k: vpermt2w over a block's
+// two halves puts the block in zigzag order.
+inline constexpr struct NaturalOfZigzagWords {
+  alignas(64) int16_t index[64];
+  constexpr NaturalOfZigzagWords() : index() {
+    for (int k = 0; k < 64; ++k) index[k] = naturalOfZigzag.index[k];
   }
+} naturalOfZigzagWords;
+
+// The zigzag-order nonzero mask. With the values, from a test of the block
+// permuted to zigzag order: fewer instructions than a table look-up per row
+// (about 25 a block), 4 % of the kernel's time. With the entries, whose
+// categories keep the vector ports busy, the look-ups per row of a test per
+// half block run on the scalar ports and cost less than two more permutes.
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE uint64_t NonzeroZigzagByPermute(__m512i natural0, __m512i natural1) {
+  const __m512i zigzag0 =
+      _mm512_permutex2var_epi16(natural0, _mm512_load_si512(naturalOfZigzagWords.index), natural1);
+  const __m512i zigzag1 =
+      _mm512_permutex2var_epi16(natural0, _mm512_load_si512(naturalOfZigzagWords.index + 32), natural1);
   // Two 32-bit masks rather than one of 64 bits, which 32-bit x86 lacks.
+  const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(zigzag0, zigzag0));
+  const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(zigzag1, zigzag1));
+  return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE uint64_t NonzeroZigzagByRows(__m512i natural0, __m512i natural1) {
   const uint32_t low = _cvtmask32_u32(_mm512_test_epi16_mask(natural0, natural0));
   const uint32_t high = _cvtmask32_u32(_mm512_test_epi16_mask(natural1, natural1));
   uint64_t zigzag = 0;
@@ -70,7 +81,22 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m
     zigzag |= zigzagRowMasks.bits[r][(low >> (8 * r)) & 0xFF] |
               zigzagRowMasks.bits[r + 4][(high >> (8 * r)) & 0xFF];
   }
-  out.nonzeroZigzag = zigzag;
+  return zigzag;
+}
+
+template <BlockForm kForm>
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreQuantizedBlockAvx512(__m512i natural0, __m512i natural1,
+                                                                             QuantizedBlock& out) {
+  if constexpr (kForm == BlockForm::kValues) {
+    _mm512_storeu_si512(out.natural, natural0);
+    _mm512_storeu_si512(out.natural + 32, natural1);
+    out.nonzeroZigzag = NonzeroZigzagByPermute(natural0, natural1);
+  } else {
+    out.dc = static_cast<int16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(natural0)));
+    StoreEntriesAvx512(natural0, 0, out);
+    StoreEntriesAvx512(natural1, 1, out);
+    out.nonzeroZigzag = NonzeroZigzagByRows(natural0, natural1);
+  }
 }
 
 }  // namespace
