@@ -13,15 +13,19 @@
 namespace jpegzoom {
 namespace {
 
-// The bits of each magnitude a (0 to 2047) from two look-ups: of a / 32 in a
-// table of 64 words (vpermt2w reads six index bits), of a % 32 in one of 32
-// (vpermw reads five); a / 32 > 0 outweighs the low bits.
+// The bit length c of each magnitude a (0 to 2047), as c | c << kCategoryShift
+// (what the symbol base and the amplitude each add), from two look-ups: of
+// a / 32 in a table of 64 words (vpermt2w reads six index bits), of a % 32 in
+// one of 32 (vpermw reads five); a / 32 > 0 outweighs the low bits, and the
+// unsigned maximum orders the words as it orders c.
+constexpr uint16_t CategoryWord(int c) { return static_cast<uint16_t>(c | c << kCategoryShift); }
+
 inline constexpr struct CategoryWords {
-  alignas(64) int16_t ofHigh[64];  // bit length of j, plus 5 for j > 0
-  alignas(64) int16_t ofLow[32];   // bit length of j
+  alignas(64) uint16_t ofHigh[64];  // of the bit length of j, plus 5 for j > 0
+  alignas(64) uint16_t ofLow[32];   // of the bit length of j
   constexpr CategoryWords() : ofHigh(), ofLow() {
-    for (int j = 1; j < 64; ++j) ofHigh[j] = static_cast<int16_t>(5 + Category(static_cast<int16_t>(j)));
-    for (int j = 0; j < 32; ++j) ofLow[j] = static_cast<int16_t>(Category(static_cast<int16_t>(j)));
+    for (int j = 1; j < 64; ++j) ofHigh[j] = CategoryWord(5 + static_cast<int>(Category(static_cast<int16_t>(j))));
+    for (int j = 0; j < 32; ++j) ofLow[j] = CategoryWord(static_cast<int>(Category(static_cast<int16_t>(j))));
   }
 } categoryWords;
 
@@ -29,23 +33,31 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i CategoriesAvx512(__m512i a
   const __m512i high = _mm512_permutex2var_epi16(_mm512_load_si512(categoryWords.ofHigh), _mm512_srli_epi16(a, 5),
                                                  _mm512_load_si512(categoryWords.ofHigh + 32));
   const __m512i low = _mm512_permutexvar_epi16(a, _mm512_load_si512(categoryWords.ofLow));
-  return _mm512_max_epi16(high, low);
+  return _mm512_max_epu16(high, low);
 }
 
-// The entries of natural indices 32h to 32h + 31 of the block.
+// The entries of natural indices 32h to 32h + 31 of the block. Their parts
+// are disjoint bits (16 x zigzag position, the category below 16,
+// kNegativeSlot above both; the amplitude bits below kCategoryShift), so
+// ternary logic joins them; its destination and the merge-masked
+// subtraction's are values that die there, which spares GCC register copies.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreEntriesAvx512(__m512i natural, int h,
                                                                            QuantizedBlock& out) {
-  const __m512i sign = _mm512_srai_epi16(natural, 15);
-  const __m512i base = _mm512_add_epi16(_mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h),
-                                        _mm512_and_si512(sign, _mm512_set1_epi16(kNegativeSlot)));
+  constexpr int kFirstOrSecondAndThird = 0xF8;
+  constexpr int kSecondOrFirstAndThird = 0xEC;
+  const __mmask32 negative = _mm512_movepi16_mask(natural);
   const __m512i category = CategoriesAvx512(_mm512_abs_epi16(natural));
-  _mm512_storeu_si512(out.symbolBase + 32 * h, _mm512_add_epi16(base, category));
-  // (v - 1 when negative, else v) | (the category above kCategoryShift unless
-  // negative), one ternary logic.
-  constexpr int kThirdOrSecondUnlessFirst = 0xAE;
+  const __m512i belowShift = _mm512_set1_epi16((1 << kCategoryShift) - 1);
+  const __m512i zigzag = _mm512_load_si512(sixteenTimesZigzag.ofNatural + 32 * h);
+  const __m512i base =
+      _mm512_mask_blend_epi16(negative, zigzag, _mm512_add_epi16(zigzag, _mm512_set1_epi16(kNegativeSlot)));
+  _mm512_storeu_si512(out.symbolBase + 32 * h,
+                      _mm512_ternarylogic_epi32(base, category, belowShift, kFirstOrSecondAndThird));
+  // v | the category above kCategoryShift, or v - 1 when negative.
+  const __m512i positive = _mm512_ternarylogic_epi32(
+      category, natural, _mm512_andnot_si512(belowShift, _mm512_set1_epi16(-1)), kSecondOrFirstAndThird);
   _mm512_storeu_si512(out.amplitude + 32 * h,
-                      _mm512_ternarylogic_epi32(sign, _mm512_slli_epi16(category, kCategoryShift),
-                                                _mm512_add_epi16(natural, sign), kThirdOrSecondUnlessFirst));
+                      _mm512_mask_sub_epi16(positive, negative, natural, _mm512_set1_epi16(1)));
 }
 
 // Word k is the natural index of zigzag position k: vpermt2w over a block's
