@@ -79,9 +79,8 @@ struct Avx512PairOps {
 };
 
 // Both blocks' 8 x 8 transposes at once: within each 128-bit lane as the
-// AVX2 kernel does, then one shuffle of 128-bit lanes per register. The
-// column pass takes every lane alike, so the lanes are left as that shuffle
-// gives them (LineLane), which needs no merge masking and so no copies.
+// AVX2 kernel does, then the exchange of 128-bit lanes inside each block's
+// half, one merge-masked shuffle per register.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void TransposePair(__m512* r) {
   __m512 a[8];
   for (int i = 0; i < 4; ++i) {
@@ -98,14 +97,10 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void TransposePair(__m512* r) {
   // 128-bit lanes: b[i] holds (A row i, A row i + 4, B row i, B row i + 4)
   // of columns 0-3, b[i + 4] the same of columns 4-7.
   for (int i = 0; i < 4; ++i) {
-    r[i] = _mm512_shuffle_f32x4(b[i], b[i + 4], 0x88);
-    r[i + 4] = _mm512_shuffle_f32x4(b[i], b[i + 4], 0xDD);
+    r[i] = _mm512_mask_shuffle_f32x4(b[i], 0xF0F0, b[i + 4], b[i + 4], 0x80);
+    r[i + 4] = _mm512_mask_shuffle_f32x4(b[i + 4], 0x0F0F, b[i], b[i], 0x31);
   }
 }
-
-// After TransposePair, register v holds row v with its 128-bit lanes as
-// columns 0-3 of A, of B, columns 4-7 of A, of B: lane of (block, column).
-constexpr int LineLane(int block, int column) { return column + 4 * (column >= 4) + 4 * block; }
 
 // The byte shuffle that zero-extends byte j of every 32-bit word.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i ByteOfEveryWord(int j) {
@@ -136,12 +131,10 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void LoadColumnPair(const uint8_t*
 
 // The rounding of QuantizeBlock, exactly: p = x * divisor in double (exact),
 // + 16384.5 rounded to double, truncated, - 16384.
-JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowDouble(__m512 row, const WidePair& divisors) {
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowDouble(__m512 row, __m512d divisors) {
   const __m512d offset = _mm512_set1_pd(16384.5);
-  const __m256i low =
-      _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(LowToDouble(row), divisors.low), offset));
-  const __m256i high =
-      _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(HighToDouble(row), divisors.high), offset));
+  const __m256i low = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(LowToDouble(row), divisors), offset));
+  const __m256i high = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(HighToDouble(row), divisors), offset));
   return _mm512_sub_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1),
                           _mm512_set1_epi32(16384));
 }
@@ -175,27 +168,19 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i QuantizeRowOfWholes(__m512
                                        _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
 
-// Word k of PackRowPair's index: the low half of the 32-bit lane that holds
-// row v + k / 8 % 2 (of the second operand when odd), column k % 8 of block
-// k / 16.
-inline constexpr struct PackedRowWords {
-  alignas(64) int16_t index[32];
-  constexpr PackedRowWords() : index() {
-    for (int k = 0; k < 32; ++k) index[k] = static_cast<int16_t>(32 * (k / 8 % 2) + 2 * LineLane(k / 16, k % 8));
-  }
-} packedRowWords;
-
-// Rows v and v + 1 of both blocks, as 32-bit coefficients in the lanes of
-// LineLane, to 16-bit ones in the 128-bit lanes A's row v, A's row v + 1,
-// B's row v, B's row v + 1; the coefficients fit in 16 bits, so keeping the
-// low halves is exact.
+// Rows v and v + 1 of both blocks, as 32-bit coefficients, to 16-bit ones in
+// the 128-bit lanes A's row v, A's row v + 1, B's row v, B's row v + 1; the
+// coefficients fit in 16 bits, so keeping the low halves is exact.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m512i PackRowPair(__m512i rowV, __m512i rowNext) {
-  return _mm512_permutex2var_epi16(rowV, _mm512_load_si512(packedRowWords.index), rowNext);
+  const __m512i words = _mm512_setr_epi32(
+      0x00020000, 0x00060004, 0x000A0008, 0x000E000C, 0x00220020, 0x00260024, 0x002A0028, 0x002E002C,
+      0x00120010, 0x00160014, 0x001A0018, 0x001E001C, 0x00320030, 0x00360034, 0x003A0038, 0x003E003C);
+  return _mm512_permutex2var_epi16(rowV, words, rowNext);
 }
 
 struct Divisors {
-  __m512 narrow[8];   // row v of the table in the lanes of LineLane
-  WidePair wide[8];   // the same in double
+  __m512 narrow[8];   // row v of the table in both halves
+  __m512d wide[8];    // row v in double
   // Of rows 0 and 4, the lanes of whole-number coefficients (columns 0 and 4)
   // whose single-precision result is exact.
   __mmask16 exactWholes[2];
@@ -204,17 +189,13 @@ struct Divisors {
 JPEGZOOM_KERNEL_TARGET inline Divisors LoadDivisors(const float* divisors) {
   Divisors d;
   for (int v = 0; v < 8; ++v) {
-    // Columns 0-3, 0-3, 4-7, 4-7.
-    const __m512 row = _mm512_castps256_ps512(_mm256_loadu_ps(divisors + 8 * v));
-    d.narrow[v] = _mm512_shuffle_f32x4(row, row, 0x50);
-    d.wide[v] = Avx512PairOps::Widen(d.narrow[v]);
+    const __m256 row = _mm256_loadu_ps(divisors + 8 * v);
+    d.narrow[v] = _mm512_insertf32x8(_mm512_castps256_ps512(row), row, 1);
+    d.wide[v] = _mm512_cvtps_pd(row);
   }
-  const auto lanesOfColumn = [](int column) {
-    return static_cast<__mmask16>((1 << LineLane(0, column)) | (1 << LineLane(1, column)));
-  };
   for (int i = 0; i < 2; ++i) {
-    d.exactWholes[i] = static_cast<__mmask16>((ExactWholeLane(divisors, 2 * i) ? lanesOfColumn(0) : 0) |
-                                              (ExactWholeLane(divisors, 2 * i + 1) ? lanesOfColumn(4) : 0));
+    d.exactWholes[i] = static_cast<__mmask16>((ExactWholeLane(divisors, 2 * i) ? 0x0101 : 0) |
+                                              (ExactWholeLane(divisors, 2 * i + 1) ? 0x1010 : 0));
   }
   return d;
 }
