@@ -223,33 +223,45 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void QuantizeAndStorePair(
                             b);
 }
 
-template <AanInput kRowInput, BlockForm kForm>
-JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisorTable,
-                                              QuantizedBlock* blocks) {
-  const Divisors divisors = LoadDivisors(divisorTable);
-  // Row passes of a few pairs, then their column passes, then their
-  // quantisation: short independent iterations overlap better than one long
-  // chain per pair. An odd last block is paired with itself.
+// Pairs of blocks (2p, 2p + 1), or with kSelfPaired the one block paired
+// with itself. Row passes of a few pairs, then their column passes, then
+// their quantisation: short independent iterations overlap better than one
+// long chain per pair.
+template <AanInput kRowInput, BlockForm kForm, bool kSelfPaired>
+JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void DctQuantizePairs(const uint8_t* samples, int32_t pairCount,
+                                                                    const Divisors& divisors,
+                                                                    QuantizedBlock* blocks) {
   constexpr int32_t kChunk = 4;
-  const int32_t pairCount = (count + 1) / 2;
-  const auto partner = [count](int32_t a) { return a + 1 < count ? a + 1 : a; };
+  constexpr int32_t kPartner = kSelfPaired ? 0 : 1;
   __m512 rowPassed[kChunk][8];
   for (int32_t first = 0; first < pairCount; first += kChunk) {
     const int32_t chunk = pairCount - first < kChunk ? pairCount - first : kChunk;
     for (int32_t p = 0; p < chunk; ++p) {
-      const int32_t a = 2 * (first + p);
+      const uint8_t* a = samples + 128 * (first + p);
       __m512* d = rowPassed[p];
       __m512i columns[8];
-      LoadColumnPair<kRowInput>(samples + 64 * a, samples + 64 * partner(a), columns);
+      LoadColumnPair<kRowInput>(a, a + 64 * kPartner, columns);
       AanTransformUnshiftedRows<Avx512PairOps, kRowInput>(columns, d);  // rows, one per lane
       TransposePair(d);
     }
     // Columns; register v of a pair then holds row v.
     for (int32_t p = 0; p < chunk; ++p) AanTransform8<Avx512PairOps, AanInput::kAny>(rowPassed[p]);
     for (int32_t p = 0; p < chunk; ++p) {
-      const int32_t a = 2 * (first + p);
-      QuantizeAndStorePair<kForm>(rowPassed[p], divisors, blocks[a], blocks[partner(a)]);
+      QuantizedBlock* a = blocks + 2 * (first + p);
+      QuantizeAndStorePair<kForm>(rowPassed[p], divisors, a[0], a[kPartner]);
     }
+  }
+}
+
+// The pairs apart from an odd last block, so that their loops need no
+// partner index.
+template <AanInput kRowInput, BlockForm kForm>
+JPEGZOOM_KERNEL_TARGET void DctQuantizeBlocks(const uint8_t* samples, int32_t count, const float* divisorTable,
+                                              QuantizedBlock* blocks) {
+  const Divisors divisors = LoadDivisors(divisorTable);
+  DctQuantizePairs<kRowInput, kForm, false>(samples, count / 2, divisors, blocks);
+  if (count % 2 != 0) {
+    DctQuantizePairs<kRowInput, kForm, true>(samples + 64 * (count - 1), 1, divisors, blocks + count - 1);
   }
 }
 

@@ -26,12 +26,21 @@ JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE __m256i CategoriesAvx2(__m256i a) 
   return _mm256_subs_epu16(exponents, _mm256_set1_epi16(126));
 }
 
+// The symbol bases of negative coefficients: sixteenTimesZigzag plus
+// kNegativeSlot, for a blend instead of a mask and an addition.
+inline constexpr struct NegativeSymbolBases {
+  alignas(32) int16_t ofNatural[64];
+  constexpr NegativeSymbolBases() : ofNatural() {
+    for (int k = 0; k < 64; ++k) ofNatural[k] = static_cast<int16_t>(sixteenTimesZigzag.ofNatural[k] + kNegativeSlot);
+  }
+} negativeSymbolBases;
+
 // The entries of natural indices 16q to 16q + 15 of the block.
 JPEGZOOM_KERNEL_TARGET JPEGZOOM_ALWAYS_INLINE void StoreEntriesAvx2(__m256i natural, int q, QuantizedBlock& out) {
   const __m256i sign = _mm256_srai_epi16(natural, 15);
-  const __m256i base =
-      _mm256_add_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(sixteenTimesZigzag.ofNatural + 16 * q)),
-                       _mm256_and_si256(sign, _mm256_set1_epi16(kNegativeSlot)));
+  const __m256i base = _mm256_blendv_epi8(
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(sixteenTimesZigzag.ofNatural + 16 * q)),
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(negativeSymbolBases.ofNatural + 16 * q)), sign);
   const __m256i category = CategoriesAvx2(_mm256_abs_epi16(natural));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.symbolBase + 16 * q), _mm256_add_epi16(base, category));
   // (v - 1 when negative, else v) | (the category above kCategoryShift unless
