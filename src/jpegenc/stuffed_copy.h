@@ -18,18 +18,13 @@ using PutStuffedFn = int32_t (*)(const uint8_t* data, int32_t count, uint8_t* ou
 int32_t PutStuffedPortable(const uint8_t* data, int32_t count, uint8_t* output, int32_t position,
                            int32_t capacity);
 
-// 64 bytes a step; the last 128 bytes or fewer, and those within 192 of the
-// capacity, as the portable copy does. Call only when the CPU has SSE2.
+// The vector copies: 64 bytes a step; the last 128 bytes or fewer, and those
+// within 192 of the capacity, as the portable copy does. Each only on a CPU
+// with its instruction set (AVX-512 BW for the last).
 int32_t PutStuffedSse2(const uint8_t* data, int32_t count, uint8_t* output, int32_t position,
                        int32_t capacity);
-
-// 64 bytes a step; the last 128 bytes or fewer, and those within 192 of the
-// capacity, as the portable copy does. Call only when the CPU has AVX2.
 int32_t PutStuffedAvx2(const uint8_t* data, int32_t count, uint8_t* output, int32_t position,
                        int32_t capacity);
-
-// 64 bytes a step; the last 128 bytes or fewer, and those within 192 of the
-// capacity, as the portable copy does. Call only when the CPU has AVX-512 BW.
 int32_t PutStuffedAvx512(const uint8_t* data, int32_t count, uint8_t* output, int32_t position,
                          int32_t capacity);
 
